@@ -1,0 +1,9 @@
+#pragma once
+
+namespace platform {
+
+// Ignores SIGPIPE and SIGXFSZ, so a write to a pipe without a reader or past
+// the file-size limit fails with EPIPE or EFBIG instead of ending the process.
+void ignore_write_signals();
+
+}  // namespace platform

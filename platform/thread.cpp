@@ -1,0 +1,70 @@
+#include "thread.h"
+
+#include "print.h"
+#include "syscall.h"
+
+namespace platform {
+
+namespace {
+
+struct ElfHeader {
+  unsigned char ident[16];
+  std::uint16_t type, machine;
+  std::uint32_t version;
+  std::uint64_t entry, phoff, shoff;
+  std::uint32_t flags;
+  std::uint16_t ehsize, phentsize, phnum, shentsize, shnum, shstrndx;
+};
+
+struct ProgramHeader {
+  std::uint32_t type, flags;
+  std::uint64_t offset, vaddr, paddr, filesz, memsz, align;
+};
+
+constexpr std::uint32_t pt_tls = 7;
+constexpr int arch_set_fs = 0x1002;
+
+}  // namespace
+
+}  // namespace platform
+
+// The linker places the ELF header at the start of the first loaded segment
+// and names it, so the program headers are found without reading the
+// auxiliary vector beyond argv and envp.
+extern "C" const platform::ElfHeader __ehdr_start __attribute__((visibility("hidden")));
+
+namespace platform {
+
+bool set_up_main_thread(MainThread& thread) {
+  const auto* base = reinterpret_cast<const unsigned char*>(&__ehdr_start);
+  const auto* headers = reinterpret_cast<const ProgramHeader*>(base + __ehdr_start.phoff);
+  const ProgramHeader* tls = nullptr;
+  for (unsigned i = 0; i < __ehdr_start.phnum; ++i)
+    if (headers[i].type == pt_tls) tls = &headers[i];
+
+  auto* tp = reinterpret_cast<unsigned char*>(&thread.tcb);
+  if (tls != nullptr) {
+    // The linker resolves TLS offsets against the segment size rounded up to
+    // its alignment, so the block must start exactly that far below tp.
+    const std::uint64_t align = tls->align > 1 ? tls->align : 1;
+    const std::uint64_t size = (tls->memsz + align - 1) & ~(align - 1);
+    if (align > MainThread::tls_max_align || size > MainThread::tls_capacity ||
+        tls->filesz > tls->memsz)
+      return false;
+    const auto* image = reinterpret_cast<const unsigned char*>(tls->vaddr);
+    unsigned char* block = tp - size;
+    // The stack below the entry point holds whatever was there: zero the tail
+    // (.tbss) explicitly rather than trust the kernel's fresh pages.
+    for (std::uint64_t i = 0; i < size; ++i) block[i] = i < tls->filesz ? image[i] : 0;
+  }
+  thread.tcb = ThreadControlBlock{&thread.tcb, &thread.print_mutex, {}, 0};
+  return system_call(sys::arch_prctl, arch_set_fs, tp) == 0;
+}
+
+Mutex& print_mutex() {
+  Mutex* mutex;
+  asm("mov %%fs:8, %0" : "=r"(mutex));
+  return *mutex;
+}
+
+}  // namespace platform

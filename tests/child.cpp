@@ -1,0 +1,151 @@
+#include "child.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace test {
+
+const char* greeting_path() {
+  const char* from_env = std::getenv("GREETING_EXECUTABLE");
+  return from_env != nullptr ? from_env : GREETING_EXECUTABLE;
+}
+
+namespace {
+[[noreturn]] void die(const char* what) {
+  std::fprintf(stderr, "test harness: %s: %s\n", what, std::strerror(errno));
+  std::abort();
+}
+}  // namespace
+
+void Fd::reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
+Pipe make_pipe(int flags) {
+  int p[2];
+  if (::pipe2(p, O_CLOEXEC | flags) != 0) die("pipe2");
+  return {Fd(p[0]), Fd(p[1])};
+}
+
+std::string read_all(int fd) {
+  std::string out;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      out.append(buf, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      return out;
+    }
+  }
+}
+
+TempFile::TempFile() {
+  char dir[] = "/tmp/greeting-test-XXXXXX";
+  if (::mkdtemp(dir) == nullptr) die("mkdtemp");
+  path = std::string(dir) + "/file";
+  std::ofstream(path).flush();
+}
+
+TempFile::~TempFile() {
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(path).parent_path(), ignored);
+}
+
+std::string TempFile::contents() const {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+pid_t spawn(const Launch& launch) {
+  // Everything execve needs is built before fork: the child only copies
+  // descriptors, sets limits and signals, and execs.
+  std::vector<char*> argv, envp;
+  if (!launch.empty_argv) {
+    argv.push_back(const_cast<char*>(launch.path.c_str()));
+    for (const auto& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));
+  }
+  argv.push_back(nullptr);
+  for (const auto& e : launch.env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+
+  pid_t pid = ::fork();
+  if (pid < 0) die("fork");
+  if (pid > 0) return pid;
+
+  // Move the wanted descriptors out of the way of 0-2 first, then into place.
+  int moved[3];
+  for (int i = 0; i < 3; ++i)
+    moved[i] = launch.fds[i] < 0 ? -1 : ::fcntl(launch.fds[i], F_DUPFD_CLOEXEC, 10);
+  for (int i = 0; i < 3; ++i) {
+    if (moved[i] < 0) {
+      ::close(i);
+    } else if (::dup2(moved[i], i) < 0) {
+      ::_exit(201);
+    }
+  }
+  // Nothing but 0-2 crosses the exec.
+  ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
+  struct sigaction ign {};
+  ign.sa_handler = SIG_IGN;
+  for (int sig : launch.ignored_signals) ::sigaction(sig, &ign, nullptr);
+  sigset_t mask;
+  sigemptyset(&mask);
+  for (int sig : launch.blocked_signals) sigaddset(&mask, sig);
+  ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+
+  for (const auto& [resource, limit] : launch.limits)
+    if (::setrlimit(resource, &limit) != 0) ::_exit(202);
+  if (launch.before_exec) launch.before_exec();
+  ::execve(launch.path.c_str(), argv.data(), envp.data());
+  ::_exit(203);
+}
+
+bool Outcome::exited_zero() const {
+  return !timed_out && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string Outcome::describe() const {
+  if (timed_out) return "hung and was killed";
+  if (WIFSIGNALED(status)) return std::string("killed by signal ") + ::strsignal(WTERMSIG(status));
+  if (WIFEXITED(status)) return "exited with status " + std::to_string(WEXITSTATUS(status));
+  return "ended oddly: " + std::to_string(status);
+}
+
+Outcome wait_for(pid_t pid, int seconds) {
+  Outcome outcome;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    pid_t r = ::waitpid(pid, &outcome.status, WNOHANG);
+    if (r == pid) return outcome;
+    if (r < 0 && errno != EINTR) die("waitpid");
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &outcome.status, 0);
+      outcome.timed_out = true;
+      return outcome;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
+}  // namespace test

@@ -1,0 +1,92 @@
+// Launching the built executable as a child process, with full control over
+// what it inherits: descriptors 0-2, arguments, environment, resource limits,
+// signal mask and dispositions.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace test {
+
+// The path of the executable under test, fixed when the tests are built.
+const char* greeting_path();
+
+// The 13 bytes the program must write.
+inline const std::string greeting_line = "Hello World!\n";
+
+// An owned file descriptor.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    reset(std::exchange(other.fd_, -1));
+    return *this;
+  }
+  ~Fd() { reset(); }
+  int get() const { return fd_; }
+  void reset(int fd = -1);
+
+ private:
+  int fd_ = -1;
+};
+
+struct Pipe {
+  Fd read, write;
+};
+Pipe make_pipe(int flags = 0);
+
+// Reads until end of file (all writers closed).
+std::string read_all(int fd);
+// A regular file in a fresh temporary folder, removed with the object.
+struct TempFile {
+  TempFile();
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  std::string path;
+  std::string contents() const;
+};
+
+struct Launch {
+  std::string path = greeting_path();
+  // argv is the path followed by these, unless empty_argv.
+  std::vector<std::string> args;
+  bool empty_argv = false;  // execve with argv == {NULL}: argc 0
+  std::vector<std::string> env;
+  // Descriptors the child gets as 0, 1 and 2; -1 leaves that one closed.
+  int fds[3] = {-1, -1, -1};
+  std::vector<std::pair<int, rlimit>> limits;
+  std::vector<int> blocked_signals;  // the inherited mask
+  std::vector<int> ignored_signals;  // inherited SIG_IGN dispositions
+  // Runs in the child just before execve (after the set-up above).
+  std::function<void()> before_exec;
+};
+
+// Forks and execs; the child starts with default SIGPIPE and SIGXFSZ (and
+// every other signal), an empty mask unless asked otherwise, and no other
+// descriptors than 0-2.  Returns the child's pid; errors abort the test run.
+pid_t spawn(const Launch& launch);
+
+struct Outcome {
+  int status = 0;         // as from waitpid
+  bool timed_out = false;  // killed by the hang guard
+  bool exited_zero() const;
+  std::string describe() const;
+};
+
+// Waits for the child; a child still running after `seconds` is killed and
+// reported as hung (a guard against a test that would never end, not a
+// timing measurement).
+Outcome wait_for(pid_t pid, int seconds = 60);
+
+inline Outcome run(const Launch& launch) { return wait_for(spawn(launch)); }
+
+}  // namespace test

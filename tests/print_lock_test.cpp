@@ -1,0 +1,212 @@
+// The print facility's lock under real threads, in an ordinary program built
+// from the same sources.  Standard error is a pipe the test drains.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../platform/print.h"
+#include "child.h"
+
+namespace platform {
+// Where the product's start-up puts the print mutex is its own business; here
+// it is an ordinary global.
+Mutex& print_mutex() {
+  static Mutex mutex;
+  return mutex;
+}
+}  // namespace platform
+
+namespace test {
+namespace {
+
+// Puts a pipe on descriptor 2 for the fixture's lifetime and collects
+// everything written to it.
+class CapturedStderr : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = Fd(::dup(2));
+    Pipe p = make_pipe();
+    ::dup2(p.write.get(), 2);
+    reader_ = std::thread([fd = std::move(p.read), this] { captured_ = read_all(fd.get()); });
+  }
+  // Restores descriptor 2 and returns what arrived.
+  std::string finish() {
+    ::dup2(saved_.get(), 2);
+    if (reader_.joinable()) reader_.join();
+    return captured_;
+  }
+  void TearDown() override { finish(); }
+
+ private:
+  Fd saved_;
+  std::thread reader_;
+  std::string captured_;
+};
+
+// Fails the whole run instead of hanging if `done` does not come in time:
+// a lost wake-up would otherwise leave threads parked for ever.
+class Watchdog {
+ public:
+  explicit Watchdog(const char* what, int seconds = 60)
+      : thread_([this, what, seconds] {
+          std::unique_lock lock(m_);
+          if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+            std::fprintf(stdout, "watchdog: %s did not finish: a lost wake-up?\n", what);
+            std::fflush(stdout);
+            std::_Exit(1);
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard lock(m_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+TEST_F(CapturedStderr, EveryLineArrivesWholeFromManyThreads) {
+  constexpr int threads = 8, lines = 400;
+  {
+    Watchdog dog("printing threads");
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+      pool.emplace_back([t] {
+        const std::string head = "thread " + std::to_string(t);
+        const std::string tail = " says hello";
+        for (int i = 0; i < lines; ++i) {
+          // Three writes per line: without the lock they would interleave.
+          platform::print_lock();
+          platform::print_text(head.data(), head.size());
+          platform::print_text(tail.data(), tail.size());
+          platform::print_line_end();
+          platform::print_unlock();
+        }
+      });
+    for (auto& th : pool) th.join();
+  }
+  const std::string all = finish();
+  std::map<std::string, int> seen;
+  std::size_t start = 0;
+  for (std::size_t nl; (nl = all.find('\n', start)) != std::string::npos; start = nl + 1)
+    ++seen[all.substr(start, nl - start)];
+  EXPECT_EQ(start, all.size()) << "output does not end with a line end";
+  ASSERT_EQ(seen.size(), static_cast<std::size_t>(threads)) << "torn lines were written";
+  for (int t = 0; t < threads; ++t)
+    EXPECT_EQ(seen["thread " + std::to_string(t) + " says hello"], lines);
+}
+
+TEST_F(CapturedStderr, NestedLockingByOneThreadThenAnotherThreadTakesIt) {
+  Watchdog dog("nested locking");
+  platform::print_lock();
+  platform::print_lock();
+  platform::print_lock();
+  platform::print_text("a", 1);
+  platform::print_line_end();  // takes and releases the lock itself, nested
+  platform::print_unlock();
+  platform::print_unlock();
+  std::atomic<bool> other_took_it = false;
+  std::thread other([&] {
+    platform::print_lock();
+    other_took_it = true;
+    platform::print_unlock();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(other_took_it) << "the lock was released before the last unlock";
+  platform::print_unlock();
+  other.join();
+  EXPECT_TRUE(other_took_it);
+  EXPECT_EQ(finish(), "a\n");
+}
+
+TEST_F(CapturedStderr, AnUnmatchedUnlockDoesNotReleaseAnotherThreadsHold) {
+  Watchdog dog("unmatched unlock");
+  std::atomic<bool> held = false, release = false, stray_done = false;
+  std::thread holder([&] {
+    platform::print_lock();
+    held = true;
+    while (!release) std::this_thread::yield();
+    platform::print_unlock();
+  });
+  while (!held) std::this_thread::yield();
+  platform::print_unlock();  // this thread holds nothing
+  std::thread taker([&] {
+    platform::print_lock();
+    stray_done = true;
+    platform::print_unlock();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(stray_done) << "a stray unlock released the holder's lock";
+  release = true;
+  holder.join();
+  taker.join();
+  EXPECT_TRUE(stray_done);
+}
+
+// Counts this process's threads asleep in the kernel (state S in
+// /proc/self/task/*/stat).
+int sleeping_threads() {
+  int n = 0;
+  DIR* dir = ::opendir("/proc/self/task");
+  if (dir == nullptr) return 0;
+  while (const dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    std::ifstream in(std::string("/proc/self/task/") + e->d_name + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    const auto paren = stat.rfind(')');
+    if (paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'S') ++n;
+  }
+  ::closedir(dir);
+  return n;
+}
+
+TEST_F(CapturedStderr, EveryThreadParkedBehindAHeldLockIsReleased) {
+  constexpr int waiters = 12;
+  Watchdog dog("parked threads");
+  const int asleep_before = sleeping_threads();
+  std::atomic<int> finished = 0;
+  platform::print_lock();
+  std::vector<std::thread> pool;
+  for (int t = 0; t < waiters; ++t)
+    pool.emplace_back([&] {
+      platform::print_lock();
+      platform::print_text("w", 1);
+      platform::print_line_end();
+      platform::print_unlock();
+      ++finished;
+    });
+  // Let them all reach the kernel's futex wait before the lock is released,
+  // so the release must wake them one after another.
+  for (int i = 0; i < 2000 && sleeping_threads() < asleep_before + waiters; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(finished, 0);
+  platform::print_unlock();
+  for (auto& th : pool) th.join();
+  EXPECT_EQ(finished, waiters);
+  std::string expected;
+  for (int i = 0; i < waiters; ++i) expected += "w\n";
+  EXPECT_EQ(finish(), expected);
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,80 @@
+// The start-up code under programs other than the greeting: thread-local
+// storage of several shapes, none at all, too much, and initialisers.
+#include <elf.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "child.h"
+#include "streams.h"
+
+namespace test {
+namespace {
+
+struct ProbeResult {
+  Outcome outcome;
+  std::string out, err;
+};
+
+ProbeResult run_probe(const std::string& path) {
+  auto out = pipe_to_parent(), err = pipe_to_parent(), in = dev_null();
+  Launch launch;
+  launch.path = path;
+  launch.fds[0] = in->child_fd();
+  launch.fds[1] = out->child_fd();
+  launch.fds[2] = err->child_fd();
+  const pid_t pid = spawn(launch);
+  out->started();
+  err->started();
+  ProbeResult r;
+  r.outcome = wait_for(pid);
+  r.out = *out->written();
+  r.err = *err->written();
+  return r;
+}
+
+bool has_tls_segment(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  Elf64_Ehdr h;
+  std::memcpy(&h, bytes.data(), sizeof h);
+  for (unsigned i = 0; i < h.e_phnum; ++i) {
+    Elf64_Phdr p;
+    std::memcpy(&p, bytes.data() + h.e_phoff + i * h.e_phentsize, sizeof p);
+    if (p.p_type == PT_TLS) return true;
+  }
+  return false;
+}
+
+TEST(StartUp, LaysOutThreadLocalStorageAsCompiledCodeExpects) {
+  auto r = run_probe(TLS_PROBE);
+  EXPECT_TRUE(r.outcome.exited_zero()) << r.outcome.describe();
+  EXPECT_EQ(r.out, "ok\n");
+}
+
+TEST(StartUp, RunsAProgramWithoutThreadLocalStorage) {
+  ASSERT_FALSE(has_tls_segment(NO_TLS_PROBE)) << "the fixture should have no TLS segment";
+  auto r = run_probe(NO_TLS_PROBE);
+  EXPECT_TRUE(r.outcome.exited_zero()) << r.outcome.describe();
+  EXPECT_EQ(r.out, "ok\n");
+}
+
+TEST(StartUp, RefusesToRunWhenThreadLocalStorageDoesNotFit) {
+  auto r = run_probe(TLS_TOO_BIG_PROBE);
+  ASSERT_TRUE(WIFEXITED(r.outcome.status)) << r.outcome.describe();
+  EXPECT_EQ(WEXITSTATUS(r.outcome.status), 127);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(StartUp, RunsInitialisersInOrderBeforeMain) {
+  auto r = run_probe(INIT_PROBE);
+  EXPECT_TRUE(r.outcome.exited_zero()) << r.outcome.describe();
+  EXPECT_EQ(r.out, "preinit\ninit\nmain\n");
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,150 @@
+// The exact system calls of a run, read with ptrace, and the run's behaviour
+// when the kernel refuses or shortens some of them.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "child.h"
+#include "streams.h"
+#include "tracer.h"
+
+namespace test {
+namespace {
+
+constexpr long arch_set_fs = 0x1002;
+constexpr std::uint64_t sig_ign = 1;
+
+std::string dump(const Trace& t) {
+  std::string s;
+  for (const auto& c : t.calls) s += "  " + describe(c) + "\n";
+  return s;
+}
+
+// A launch with standard error on a pipe the test reads.
+struct TracedRun {
+  std::unique_ptr<Stream> err = pipe_to_parent();
+  Trace trace;
+  std::string err_bytes;
+
+  explicit TracedRun(const FaultPlan& plan = nullptr, std::vector<std::string> args = {}) {
+    Launch launch;
+    launch.args = std::move(args);
+    auto in = dev_null(), out = dev_null();
+    launch.fds[0] = in->child_fd();
+    launch.fds[1] = out->child_fd();
+    launch.fds[2] = err->child_fd();
+    trace = test::trace(launch, plan);
+    err->started();
+    err_bytes = *err->written();
+  }
+  std::vector<long> numbers() const {
+    std::vector<long> n;
+    for (const auto& c : trace.calls) n.push_back(c.number);
+    return n;
+  }
+};
+
+void expect_ignored(const SystemCall& call, int signal) {
+  EXPECT_EQ(call.args[0], static_cast<std::uint64_t>(signal));
+  ASSERT_GE(call.handler_bytes.size(), 8u);
+  std::uint64_t handler;
+  std::memcpy(&handler, call.handler_bytes.data(), 8);
+  EXPECT_EQ(handler, sig_ign) << "signal " << signal << " is not set to SIG_IGN";
+  EXPECT_EQ(call.args[2], 0u) << "the old action is not wanted";
+  EXPECT_EQ(call.args[3], 8u) << "the kernel's signal mask is 8 bytes";
+}
+
+TEST(SystemCalls, ARunMakesExactlyTheseCallsInOrder) {
+  TracedRun run;
+  ASSERT_EQ(run.trace.error, "");
+  const std::vector<long> expected = {SYS_arch_prctl, SYS_rt_sigaction, SYS_rt_sigaction,
+                                      SYS_write,      SYS_write,        SYS_exit_group};
+  ASSERT_EQ(run.numbers(), expected) << dump(run.trace);
+  const auto& c = run.trace.calls;
+  EXPECT_EQ(c[0].args[0], static_cast<std::uint64_t>(arch_set_fs));
+  EXPECT_NE(c[0].args[1], 0u);
+  EXPECT_EQ(c[0].result, 0);
+  expect_ignored(c[1], SIGPIPE);
+  expect_ignored(c[2], SIGXFSZ);
+  EXPECT_EQ(c[3].args[0], 2u);
+  EXPECT_EQ(c[3].args[2], 12u);
+  EXPECT_EQ(c[3].data, "Hello World!");
+  EXPECT_EQ(c[4].args[0], 2u);
+  EXPECT_EQ(c[4].args[2], 1u);
+  EXPECT_EQ(c[4].data, "\n");
+  EXPECT_EQ(c[5].args[0], 0u);
+  EXPECT_FALSE(c[5].returned);
+  EXPECT_TRUE(run.trace.outcome.exited_zero()) << run.trace.outcome.describe();
+  EXPECT_EQ(run.err_bytes, greeting_line);
+}
+
+TEST(SystemCalls, ArgumentsChangeNothing) {
+  TracedRun plain;
+  TracedRun with_args(nullptr, std::vector<std::string>(300, std::string(200, 'a')));
+  ASSERT_EQ(plain.numbers(), with_args.numbers());
+  EXPECT_TRUE(with_args.trace.outcome.exited_zero());
+  EXPECT_EQ(with_args.err_bytes, greeting_line);
+}
+
+// A refused or shortened call changes nothing that follows: the line end is
+// still written exactly once, nothing is retried, and the status stays 0.
+struct FaultCase {
+  const char* name;
+  long number;
+  int index;  // which call of that number
+  Fault fault;
+  std::string expected_err;
+  std::vector<long> expected_calls;
+};
+
+const std::vector<long> all_calls = {SYS_arch_prctl, SYS_rt_sigaction, SYS_rt_sigaction,
+                                     SYS_write,      SYS_write,        SYS_exit_group};
+
+const FaultCase fault_cases[] = {
+    {"first_write_eio", SYS_write, 0, {Fault::fail, EIO}, "\n", all_calls},
+    {"first_write_eagain", SYS_write, 0, {Fault::fail, EAGAIN}, "\n", all_calls},
+    {"first_write_eintr", SYS_write, 0, {Fault::fail, EINTR}, "\n", all_calls},
+    {"first_write_cut_to_5", SYS_write, 0, {Fault::cut_short, 5}, "Hello\n", all_calls},
+    {"first_write_cut_to_0", SYS_write, 0, {Fault::cut_short, 0}, "\n", all_calls},
+    {"second_write_epipe", SYS_write, 1, {Fault::fail, EPIPE}, "Hello World!", all_calls},
+    {"sigpipe_refused", SYS_rt_sigaction, 0, {Fault::fail, EPERM}, greeting_line, all_calls},
+    {"sigxfsz_refused", SYS_rt_sigaction, 1, {Fault::fail, EPERM}, greeting_line, all_calls},
+    // Without a thread pointer nothing that uses the print lock can run: the
+    // process ends at once, having written nothing.
+    {"thread_pointer_refused", SYS_arch_prctl, 0, {Fault::fail, EPERM}, "",
+     {SYS_arch_prctl, SYS_exit_group}},
+};
+
+class SystemCallFaults : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(SystemCallFaults, RunGoesOnUnchanged) {
+  const FaultCase& fc = GetParam();
+  TracedRun run([&](const SystemCall& call, int index) {
+    return call.number == fc.number && index == fc.index ? fc.fault : Fault{};
+  });
+  ASSERT_EQ(run.trace.error, "");
+  EXPECT_EQ(run.numbers(), fc.expected_calls) << dump(run.trace);
+  EXPECT_EQ(run.err_bytes, fc.expected_err);
+  if (fc.number == SYS_arch_prctl) {
+    ASSERT_TRUE(WIFEXITED(run.trace.outcome.status)) << run.trace.outcome.describe();
+    EXPECT_EQ(WEXITSTATUS(run.trace.outcome.status), 127);
+  } else {
+    EXPECT_TRUE(run.trace.outcome.exited_zero()) << run.trace.outcome.describe();
+  }
+  for (const auto& c : run.trace.calls)
+    if (c.number == SYS_write) {
+      EXPECT_EQ(c.args[0], 2u) << "a write to another descriptor than 2";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Injected, SystemCallFaults, testing::ValuesIn(fault_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,125 @@
+#include "tracer.h"
+
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/uio.h>
+#include <sys/user.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+namespace test {
+
+namespace {
+
+std::string read_child(pid_t pid, std::uint64_t address, std::size_t length) {
+  std::string out(length, '\0');
+  iovec local{out.data(), length};
+  iovec remote{reinterpret_cast<void*>(address), length};
+  ssize_t n = ::process_vm_readv(pid, &local, 1, &remote, 1, 0);
+  out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return out;
+}
+
+}  // namespace
+
+std::string describe(const SystemCall& call) {
+  std::ostringstream s;
+  s << "syscall " << call.number << "(" << std::hex;
+  for (int i = 0; i < 6; ++i) s << (i ? ", 0x" : "0x") << call.args[i];
+  s << std::dec << ")";
+  if (!call.data.empty()) s << " data \"" << call.data << "\"";
+  if (call.returned) s << " = " << call.result;
+  return s.str();
+}
+
+Trace trace(Launch launch, const FaultPlan& plan) {
+  Trace t;
+  auto previous = std::move(launch.before_exec);
+  launch.before_exec = [previous] {
+    if (previous) previous();
+    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    // Stop so the tracer can set its options before the exec happens.
+    ::raise(SIGSTOP);
+  };
+  const pid_t pid = spawn(launch);
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) {
+    t.error = "child did not stop before exec";
+    t.outcome = wait_for(pid);
+    return t;
+  }
+  ::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+           PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+
+  bool after_exec = false;
+  std::map<long, int> seen;  // calls made so far, by number
+  Fault pending;             // decided at the entry of the call in progress
+  int deliver = 0;
+  for (;;) {
+    ::ptrace(PTRACE_SYSCALL, pid, nullptr, deliver);
+    deliver = 0;
+    if (::waitpid(pid, &status, 0) != pid) {
+      t.error = std::string("waitpid: ") + std::strerror(errno);
+      break;
+    }
+    if (WIFEXITED(status) || WIFSIGNALED(status)) {
+      t.outcome.status = status;
+      return t;
+    }
+    const int sig = WSTOPSIG(status);
+    if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXEC << 8))) {
+      after_exec = true;
+      continue;
+    }
+    if (sig != (SIGTRAP | 0x80)) {
+      // A real signal: hand it on, as the kernel would have.
+      if (after_exec) deliver = sig;
+      continue;
+    }
+    __ptrace_syscall_info info{};
+    if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) {
+      t.error = "PTRACE_GET_SYSCALL_INFO failed";
+      break;
+    }
+    if (!after_exec) continue;  // the harness's own calls before execve
+    if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
+      SystemCall call;
+      call.number = static_cast<long>(info.entry.nr);
+      for (int i = 0; i < 6; ++i) call.args[i] = info.entry.args[i];
+      if (call.number == 1) call.data = read_child(pid, call.args[1], call.args[2]);
+      if (call.number == 13 && call.args[1] != 0)
+        call.handler_bytes = read_child(pid, call.args[1], 32);
+      pending = plan ? plan(call, seen[call.number]++) : Fault{};
+      if (pending.kind != Fault::none) {
+        user_regs_struct regs{};
+        ::ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
+        if (pending.kind == Fault::fail) regs.orig_rax = static_cast<unsigned long long>(-1);
+        if (pending.kind == Fault::cut_short) regs.rdx = static_cast<unsigned long long>(pending.value);
+        ::ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
+      }
+      t.calls.push_back(std::move(call));
+    } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && !t.calls.empty()) {
+      long result = info.exit.rval;
+      if (pending.kind == Fault::fail) {
+        user_regs_struct regs{};
+        ::ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
+        regs.rax = static_cast<unsigned long long>(-pending.value);
+        ::ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
+        result = -pending.value;
+      }
+      pending = {};
+      t.calls.back().result = result;
+      t.calls.back().returned = true;
+    }
+  }
+  ::kill(pid, SIGKILL);
+  t.outcome = wait_for(pid);
+  return t;
+}
+
+}  // namespace test
