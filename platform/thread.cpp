@@ -39,7 +39,7 @@ bool set_up_main_thread(MainThread& thread) {
   const auto* base = reinterpret_cast<const unsigned char*>(&__ehdr_start);
   const auto* headers = reinterpret_cast<const ProgramHeader*>(base + __ehdr_start.phoff);
   const ProgramHeader* tls = nullptr;
-  for (unsigned i = 0; i < __ehdr_start.phnum; ++i)
+  for (unsigned i = 0; i < __ehdr_start.phnum && tls == nullptr; ++i)
     if (headers[i].type == pt_tls) tls = &headers[i];
 
   auto* tp = reinterpret_cast<unsigned char*>(&thread.tcb);
@@ -48,16 +48,20 @@ bool set_up_main_thread(MainThread& thread) {
     // its alignment, so the block must start exactly that far below tp.
     const std::uint64_t align = tls->align > 1 ? tls->align : 1;
     const std::uint64_t size = (tls->memsz + align - 1) & ~(align - 1);
-    if (align > MainThread::tls_max_align || size > MainThread::tls_capacity ||
-        tls->filesz > tls->memsz)
-      return false;
-    const auto* image = reinterpret_cast<const unsigned char*>(tls->vaddr);
+    if (align > MainThread::tls_max_align || size > MainThread::tls_capacity) return false;
     unsigned char* block = tp - size;
-    // The stack below the entry point holds whatever was there: zero the tail
-    // (.tbss) explicitly rather than trust the kernel's fresh pages.
-    for (std::uint64_t i = 0; i < size; ++i) block[i] = i < tls->filesz ? image[i] : 0;
+    // The block is stack memory holding whatever was there, so .tbss is
+    // zeroed here, a word at a time down from tp (tp is 64-byte aligned, and
+    // the words below the block are spare room in the buffer).
+    for (auto* word = reinterpret_cast<std::uint64_t*>(tp); word > reinterpret_cast<std::uint64_t*>(block);)
+      *--word = 0;
+    const auto* image = reinterpret_cast<const unsigned char*>(tls->vaddr);
+    for (std::uint64_t i = 0; i < tls->filesz; ++i) block[i] = image[i];
   }
-  thread.tcb = ThreadControlBlock{&thread.tcb, &thread.print_mutex, {}, 0};
+  // Only the fields anyone reads are set: the canary slot may hold any value
+  // as long as it stays the same.
+  thread.tcb.self = &thread.tcb;
+  thread.tcb.print_mutex = &thread.print_mutex;
   return system_call(sys::arch_prctl, arch_set_fs, tp) == 0;
 }
 
