@@ -68,6 +68,9 @@ const LaunchCase cases[] = {
     {.name = "all_streams_closed", .in = closed, .out = closed, .err = closed},
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const LaunchCase& c, std::ostream* os) { *os << c.name; }
+
 class LaunchTest : public testing::TestWithParam<LaunchCase> {};
 
 TEST_P(LaunchTest, ExitsZeroAndWritesOnlyTheGreeting) {

@@ -121,6 +121,9 @@ const FaultCase fault_cases[] = {
      {SYS_arch_prctl, SYS_exit_group}},
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 class SystemCallFaults : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(SystemCallFaults, RunGoesOnUnchanged) {

@@ -1,0 +1,38 @@
+# Release packages: a .tar.gz always, a .deb where dpkg-deb exists.  Their
+# contents are reproducible: every staged file gets the same fixed time
+# before archiving, entries are sorted, and owners are 0.
+
+# The fixed time: SOURCE_DATE_EPOCH when the builder sets it, else the time of
+# the last commit, else the epoch itself.
+set(greeting_epoch "$ENV{SOURCE_DATE_EPOCH}")
+if(greeting_epoch STREQUAL "")
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE greeting_epoch
+      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+endif()
+if(NOT greeting_epoch MATCHES "^[0-9]+$")
+  set(greeting_epoch 0)
+endif()
+
+set(CPACK_PACKAGE_NAME greeting)
+set(CPACK_PACKAGE_VENDOR "The greeting developers")
+set(CPACK_PACKAGE_CONTACT "The greeting developers <greeting@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_FILE_NAME "greeting-${PROJECT_VERSION}-Linux-x86_64")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR TGZ)
+find_program(GREETING_DPKG_DEB dpkg-deb)
+if(GREETING_DPKG_DEB)
+  list(APPEND CPACK_GENERATOR DEB)
+endif()
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_GREETING_EPOCH ${greeting_epoch})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cmake/package_config.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cmake/fix_package_times.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cmake/sort_tarball.cmake)
+include(CPack)

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the product twice from copies of the source in different folders,
+# each with its own build folder, and checks that the executable, its
+# stripped installed form and the packages are the same to the byte.
+# Usage: reproducible_build.sh CMAKE CPACK SOURCE_DIR CXX_COMPILER
+set -euo pipefail
+cmake=$1 cpack=$2 source=$3 cxx=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SOURCE_DATE_EPOCH=1700000000
+
+build() {  # build SOURCE_COPY BUILD_DIR
+  mkdir -p "$1"
+  (cd "$source" && tar --exclude=./build --exclude=./.git -cf - .) | tar -xf - -C "$1"
+  "$cmake" -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$cxx" \
+    -DGREETING_BUILD_TESTS=OFF >"$2.log" 2>&1 || { cat "$2.log"; exit 1; }
+  "$cmake" --build "$2" >>"$2.log" 2>&1 || { cat "$2.log"; exit 1; }
+  "$cmake" --install "$2" --strip --prefix "$2/installed" >>"$2.log" 2>&1
+  (cd "$2" && "$cpack" >>"$2.log" 2>&1) || { cat "$2.log"; exit 1; }
+}
+
+build "$work/a/source" "$work/a/build"
+build "$work/elsewhere/with/a/longer/path/src" "$work/b"
+
+status=0
+same() {
+  if cmp -s "$1" "$2"; then
+    echo "same: ${1#"$work"/a/build/}"
+  else
+    echo "FAIL: differs between the builds: ${1#"$work"/a/build/}"
+    status=1
+  fi
+}
+same "$work/a/build/greeting" "$work/b/greeting"
+same "$work/a/build/installed/bin/greeting" "$work/b/installed/bin/greeting"
+for package in "$work"/a/build/*.tar.gz "$work"/a/build/*.deb; do
+  [ -e "$package" ] && same "$package" "$work/b/$(basename "$package")"
+done
+exit $status
