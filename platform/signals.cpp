@@ -17,17 +17,22 @@ struct KernelSigaction {
 
 constexpr int sigpipe = 13, sigxfsz = 25;
 constexpr unsigned long mask_size = sizeof(KernelSigaction::mask);
+constexpr int sig_block = 0;
 
 // SIG_IGN needs no restorer: no handler ever returns through it.
 const KernelSigaction ignore = {reinterpret_cast<void (*)(int)>(1), 0, nullptr, 0};
+const unsigned long write_signals = 1UL << (sigpipe - 1) | 1UL << (sigxfsz - 1);
 
 }  // namespace
 
 void ignore_write_signals() {
-  // A refusal (a seccomp filter, say) leaves the default; the write that
-  // follows may then end the process, which no retry here could prevent.
-  system_call(sys::rt_sigaction, sigpipe, &ignore, nullptr, mask_size);
-  system_call(sys::rt_sigaction, sigxfsz, &ignore, nullptr, mask_size);
+  const long pipe = system_call(sys::rt_sigaction, sigpipe, &ignore, nullptr, mask_size);
+  const long size = system_call(sys::rt_sigaction, sigxfsz, &ignore, nullptr, mask_size);
+  // Refused (a seccomp filter, say): blocking the two signals instead keeps a
+  // failing write from ending the process, since the signal a write raises
+  // then stays pending until exit_group discards it.
+  if ((pipe | size) < 0)
+    system_call(sys::rt_sigprocmask, sig_block, &write_signals, nullptr, mask_size);
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@ namespace platform {
 namespace sys {
 inline constexpr long write = 1;
 inline constexpr long rt_sigaction = 13;
+inline constexpr long rt_sigprocmask = 14;
 inline constexpr long arch_prctl = 158;
 inline constexpr long futex = 202;
 inline constexpr long exit_group = 231;

@@ -52,9 +52,9 @@ struct TracedRun {
 
 void expect_ignored(const SystemCall& call, int signal) {
   EXPECT_EQ(call.args[0], static_cast<std::uint64_t>(signal));
-  ASSERT_GE(call.handler_bytes.size(), 8u);
+  ASSERT_GE(call.given_bytes.size(), 8u);
   std::uint64_t handler;
-  std::memcpy(&handler, call.handler_bytes.data(), 8);
+  std::memcpy(&handler, call.given_bytes.data(), 8);
   EXPECT_EQ(handler, sig_ign) << "signal " << signal << " is not set to SIG_IGN";
   EXPECT_EQ(call.args[2], 0u) << "the old action is not wanted";
   EXPECT_EQ(call.args[3], 8u) << "the kernel's signal mask is 8 bytes";
@@ -106,6 +106,11 @@ struct FaultCase {
 const std::vector<long> all_calls = {SYS_arch_prctl, SYS_rt_sigaction, SYS_rt_sigaction,
                                      SYS_write,      SYS_write,        SYS_exit_group};
 
+// A refused signal set-up falls back to blocking the two signals.
+const std::vector<long> calls_with_fallback = {SYS_arch_prctl,     SYS_rt_sigaction, SYS_rt_sigaction,
+                                               SYS_rt_sigprocmask, SYS_write,        SYS_write,
+                                               SYS_exit_group};
+
 const FaultCase fault_cases[] = {
     {"first_write_eio", SYS_write, 0, {Fault::fail, EIO}, "\n", all_calls},
     {"first_write_eagain", SYS_write, 0, {Fault::fail, EAGAIN}, "\n", all_calls},
@@ -113,8 +118,10 @@ const FaultCase fault_cases[] = {
     {"first_write_cut_to_5", SYS_write, 0, {Fault::cut_short, 5}, "Hello\n", all_calls},
     {"first_write_cut_to_0", SYS_write, 0, {Fault::cut_short, 0}, "\n", all_calls},
     {"second_write_epipe", SYS_write, 1, {Fault::fail, EPIPE}, "Hello World!", all_calls},
-    {"sigpipe_refused", SYS_rt_sigaction, 0, {Fault::fail, EPERM}, greeting_line, all_calls},
-    {"sigxfsz_refused", SYS_rt_sigaction, 1, {Fault::fail, EPERM}, greeting_line, all_calls},
+    {"sigpipe_refused", SYS_rt_sigaction, 0, {Fault::fail, EPERM}, greeting_line,
+     calls_with_fallback},
+    {"sigxfsz_refused", SYS_rt_sigaction, 1, {Fault::fail, EPERM}, greeting_line,
+     calls_with_fallback},
     // Without a thread pointer nothing that uses the print lock can run: the
     // process ends at once, having written nothing.
     {"thread_pointer_refused", SYS_arch_prctl, 0, {Fault::fail, EPERM}, "",
@@ -144,6 +151,21 @@ TEST_P(SystemCallFaults, RunGoesOnUnchanged) {
     if (c.number == SYS_write) {
       EXPECT_EQ(c.args[0], 2u) << "a write to another descriptor than 2";
     }
+}
+
+TEST(SystemCalls, TheFallbackBlocksExactlyTheTwoWriteSignals) {
+  TracedRun run([](const SystemCall& call, int) {
+    return call.number == SYS_rt_sigaction ? Fault{Fault::fail, EPERM} : Fault{};
+  });
+  ASSERT_EQ(run.numbers(), calls_with_fallback) << dump(run.trace);
+  const SystemCall& mask = run.trace.calls[3];
+  EXPECT_EQ(mask.args[0], static_cast<std::uint64_t>(SIG_BLOCK));
+  EXPECT_EQ(mask.args[3], 8u);
+  EXPECT_EQ(mask.args[2], 0u);
+  ASSERT_EQ(mask.given_bytes.size(), 8u);
+  std::uint64_t set;
+  std::memcpy(&set, mask.given_bytes.data(), 8);
+  EXPECT_EQ(set, (1u << (SIGPIPE - 1)) | (1u << (SIGXFSZ - 1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Injected, SystemCallFaults, testing::ValuesIn(fault_cases),

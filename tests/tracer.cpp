@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/user.h>
 #include <sys/wait.h>
@@ -91,9 +92,11 @@ Trace trace(Launch launch, const FaultPlan& plan) {
       SystemCall call;
       call.number = static_cast<long>(info.entry.nr);
       for (int i = 0; i < 6; ++i) call.args[i] = info.entry.args[i];
-      if (call.number == 1) call.data = read_child(pid, call.args[1], call.args[2]);
-      if (call.number == 13 && call.args[1] != 0)
-        call.handler_bytes = read_child(pid, call.args[1], 32);
+      if (call.number == SYS_write) call.data = read_child(pid, call.args[1], call.args[2]);
+      if (call.number == SYS_rt_sigaction && call.args[1] != 0)
+        call.given_bytes = read_child(pid, call.args[1], 32);
+      if (call.number == SYS_rt_sigprocmask && call.args[1] != 0)
+        call.given_bytes = read_child(pid, call.args[1], 8);
       pending = plan ? plan(call, seen[call.number]++) : Fault{};
       if (pending.kind != Fault::none) {
         user_regs_struct regs{};

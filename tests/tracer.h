@@ -17,7 +17,7 @@ struct SystemCall {
   std::uint64_t args[6] = {};
   long result = 0;            // what the child saw
   std::string data;           // write: the bytes handed to the kernel
-  std::string handler_bytes;  // rt_sigaction: the new action, as given
+  std::string given_bytes;  // rt_sigaction: the new action; rt_sigprocmask: the set
   bool returned = false;      // exit_group never returns
 };
 
