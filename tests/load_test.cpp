@@ -1,0 +1,109 @@
+// Many runs at once: every one of them must behave exactly as a lone run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "child.h"
+#include "streams.h"
+
+namespace test {
+namespace {
+
+TEST(Load, TenThousandRunsSixtyFourAtOnceEachWithItsOwnPipes) {
+  constexpr int runs = 10000, at_once = 64;
+  struct InFlight {
+    Pipe out, err;
+  };
+  auto in = dev_null();
+  std::map<pid_t, InFlight> running;
+  int started = 0, finished = 0, deviations = 0;
+  std::vector<std::string> first_problems;
+  while (finished < runs) {
+    while (started < runs && static_cast<int>(running.size()) < at_once) {
+      InFlight f{make_pipe(), make_pipe()};
+      Launch launch;
+      launch.fds[0] = in->child_fd();
+      launch.fds[1] = f.out.write.get();
+      launch.fds[2] = f.err.write.get();
+      const pid_t pid = spawn(launch);
+      f.out.write.reset();
+      f.err.write.reset();
+      running.emplace(pid, std::move(f));
+      ++started;
+    }
+    int status = 0;
+    const pid_t pid = ::waitpid(-1, &status, 0);
+    ASSERT_GT(pid, 0);
+    auto it = running.find(pid);
+    ASSERT_NE(it, running.end());
+    Outcome outcome;
+    outcome.status = status;
+    const std::string err = read_all(it->second.err.read.get());
+    const std::string out = read_all(it->second.out.read.get());
+    if (!outcome.exited_zero() || err != greeting_line || !out.empty()) {
+      ++deviations;
+      if (first_problems.size() < 5)
+        first_problems.push_back(outcome.describe() + ", stderr \"" + err + "\", stdout \"" + out +
+                                 "\"");
+    }
+    running.erase(it);
+    ++finished;
+  }
+  EXPECT_EQ(deviations, 0) << testing::PrintToString(first_problems);
+}
+
+TEST(Load, TwoHundredConcurrentRunsShareOneStderrPipe) {
+  constexpr int runs = 200;
+  auto in = dev_null(), out = dev_null();
+  Pipe shared = make_pipe();
+  // The children wait at this gate until all of them exist, then exec at once.
+  Pipe gate = make_pipe();
+  std::vector<pid_t> pids;
+  for (int i = 0; i < runs; ++i) {
+    Launch launch;
+    launch.fds[0] = in->child_fd();
+    launch.fds[1] = out->child_fd();
+    launch.fds[2] = shared.write.get();
+    const int gate_fd = gate.read.get();
+    const int gate_writer = gate.write.get();
+    launch.before_exec = [gate_fd, gate_writer] {
+      ::close(gate_writer);
+      char c;
+      while (::read(gate_fd, &c, 1) > 0) {
+      }
+    };
+    pids.push_back(spawn(launch));
+  }
+  gate.write.reset();
+  shared.write.reset();
+  // 2,600 bytes fit in the pipe, so nobody blocks before everyone is done.
+  int failures = 0;
+  for (pid_t pid : pids) {
+    const Outcome outcome = wait_for(pid);
+    if (!outcome.exited_zero()) ++failures;
+  }
+  const std::string all = read_all(shared.read.get());
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(all.size(), 13u * runs);
+  // Each 12-byte text is one write, which a pipe never tears; line ends of
+  // other processes may fall between texts, but not inside one.
+  std::string rest;
+  int texts = 0;
+  for (std::size_t i = 0; i < all.size();) {
+    if (all.compare(i, 12, "Hello World!") == 0) {
+      ++texts;
+      i += 12;
+    } else {
+      rest += all[i++];
+    }
+  }
+  EXPECT_EQ(texts, runs);
+  EXPECT_EQ(rest, std::string(runs, '\n'));
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,200 @@
+// Random launch environments, with faults combined the way odd containers,
+// CI runners and shells combine them.  Seeded and bounded: a failure prints
+// the seed and case number, and GREETING_PROPERTY_SEED / GREETING_PROPERTY_CASE
+// replay it.  GREETING_PROPERTY_RUNS sets how many cases are tried.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "child.h"
+#include "streams.h"
+
+namespace test {
+namespace {
+
+enum class Output { closed, null, full, pipe, reader_gone, peer_closed, read_only, full_pipe, file, tty };
+enum class Input { closed, null, endless, silent_pipe, file, tty };
+
+const char* name(Output o) {
+  static const char* names[] = {"closed",      "/dev/null", "/dev/full", "pipe",
+                                "reader-gone", "peer-closed", "read-only", "full-nonblocking-pipe",
+                                "file",        "terminal"};
+  return names[static_cast<int>(o)];
+}
+const char* name(Input i) {
+  static const char* names[] = {"closed", "/dev/null", "/dev/zero", "silent-pipe", "file",
+                                "terminal"};
+  return names[static_cast<int>(i)];
+}
+
+std::unique_ptr<Stream> make(Output o) {
+  constexpr StreamFactory factories[] = {closed,           dev_null,           dev_full,
+                                         pipe_to_parent,   pipe_reader_gone,   socket_peer_closed,
+                                         read_only_file,   full_nonblocking_pipe, regular_file,
+                                         terminal};
+  return factories[static_cast<int>(o)]();
+}
+std::unique_ptr<Stream> make(Input i) {
+  constexpr StreamFactory factories[] = {closed, dev_null, dev_zero, pipe_never_delivering,
+                                         input_file_at_offset, terminal};
+  return factories[static_cast<int>(i)]();
+}
+
+struct Case {
+  std::vector<std::string> args, env;
+  bool empty_argv = false;
+  Input in{};
+  Output out{}, err{};
+  bool out_is_err = false;  // 2>&1 the other way round: one stream for both
+  std::vector<int> blocked, ignored;
+  std::vector<std::pair<int, rlimit>> limits;
+  long file_size_limit = -1;
+
+  std::string describe() const {
+    std::ostringstream s;
+    std::size_t bytes = 0;
+    for (const auto& a : args) bytes += a.size();
+    s << (empty_argv ? "argc 0" : std::to_string(args.size()) + " args") << " (" << bytes
+      << " bytes), " << env.size() << " env vars; stdin " << name(in) << ", stdout "
+      << (out_is_err ? "same as stderr" : name(out)) << ", stderr " << name(err) << "; "
+      << blocked.size() << " signals blocked, " << ignored.size() << " ignored;";
+    for (const auto& [resource, limit] : limits)
+      s << " rlimit " << resource << "=" << static_cast<long long>(limit.rlim_cur);
+    return s.str();
+  }
+};
+
+constexpr rlim_t unlimited = RLIM_INFINITY;
+
+Case generate(std::mt19937_64& rng) {
+  auto chance = [&](double p) { return std::uniform_real_distribution<>(0, 1)(rng) < p; };
+  auto pick = [&]<typename T>(std::initializer_list<T> options) {
+    const std::vector<T> v(options);
+    return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rng)];
+  };
+  auto upto = [&](long n) { return std::uniform_int_distribution<long>(0, n)(rng); };
+  // Strings of arbitrary non-zero bytes; the total stays well inside what
+  // execve takes under the smallest stack limit chosen below.
+  std::size_t budget = 96 * 1024;
+  auto text = [&](long max_length) {
+    std::string s(static_cast<std::size_t>(std::min<long>(upto(max_length), budget)), ' ');
+    for (auto& c : s) c = static_cast<char>(1 + upto(254));
+    budget -= s.size();
+    return s;
+  };
+  auto strings = [&] {
+    const long count = pick({0L, upto(5), upto(100), upto(3000)});
+    std::vector<std::string> v;
+    for (long i = 0; i < count && budget > 64; ++i)
+      v.push_back(chance(0.05) ? "" : text(chance(0.02) ? 40000 : 24));
+    return v;
+  };
+
+  Case c;
+  c.empty_argv = chance(0.1);
+  if (!c.empty_argv) c.args = strings();
+  c.env = strings();
+  for (auto& e : c.env) e = "V" + e + "=" + (e.size() % 2 ? "x" : "");
+  c.in = static_cast<Input>(upto(5));
+  c.out = static_cast<Output>(upto(9));
+  c.err = static_cast<Output>(upto(9));
+  c.out_is_err = chance(0.15);
+  if (chance(0.5))
+    for (int sig = 1; sig < SIGRTMAX; ++sig)
+      if (sig != SIGKILL && sig != SIGSTOP && chance(0.3)) c.blocked.push_back(sig);
+  if (chance(0.5))
+    for (int sig = 1; sig < 32; ++sig)
+      if (sig != SIGKILL && sig != SIGSTOP && chance(0.3)) c.ignored.push_back(sig);
+  auto limit = [&](int resource, rlim_t value) { c.limits.push_back({resource, {value, value}}); };
+  if (chance(0.3)) limit(RLIMIT_NOFILE, pick({rlim_t{0}, rlim_t{1}, rlim_t{3}, rlim_t{16}, rlim_t{1024}}));
+  if (chance(0.3)) limit(RLIMIT_STACK, pick({rlim_t{512} << 10, rlim_t{1} << 20, rlim_t{8} << 20, unlimited}));
+  if (chance(0.3)) limit(RLIMIT_AS, pick({rlim_t{4} << 20, rlim_t{16} << 20, rlim_t{256} << 20, unlimited}));
+  if (chance(0.4)) {
+    c.file_size_limit = pick({0L, 1L + upto(12), 13L, 100L});
+    limit(RLIMIT_FSIZE, static_cast<rlim_t>(c.file_size_limit));
+  }
+  return c;
+}
+
+// What standard error must hold afterwards, where it can be read back.
+std::string expected_err(const Case& c) {
+  switch (c.err) {
+    case Output::read_only:
+    case Output::full_pipe:
+      return "";
+    case Output::file:
+      if (c.file_size_limit >= 0)
+        return greeting_line.substr(0, static_cast<std::size_t>(c.file_size_limit));
+      return greeting_line;
+    default:
+      return greeting_line;
+  }
+}
+
+// Runs one case; an empty result means every invariant held.
+std::string check(const Case& c) {
+  auto in = make(c.in);
+  auto out = make(c.out);
+  auto err = make(c.err);
+  Launch launch;
+  launch.args = c.args;
+  launch.empty_argv = c.empty_argv;
+  launch.env = c.env;
+  launch.fds[0] = in->child_fd();
+  launch.fds[1] = c.out_is_err ? err->child_fd() : out->child_fd();
+  launch.fds[2] = err->child_fd();
+  launch.blocked_signals = c.blocked;
+  launch.ignored_signals = c.ignored;
+  launch.limits = c.limits;
+  const pid_t pid = spawn(launch);
+  in->started();
+  out->started();
+  err->started();
+  const Outcome outcome = wait_for(pid);
+  std::string problems;
+  if (!outcome.exited_zero()) problems += outcome.describe() + "; ";
+  if (auto bytes = err->written(); bytes && *bytes != expected_err(c))
+    problems += "stderr got \"" + *bytes + "\"; ";
+  if (!c.out_is_err)
+    if (auto bytes = out->written(); bytes && !bytes->empty())
+      problems += "stdout got \"" + *bytes + "\"; ";
+  problems += in->problem();
+  return problems;
+}
+
+std::uint64_t env_number(const char* name, std::uint64_t fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != 0 ? std::strtoull(v, nullptr, 0) : fallback;
+}
+
+TEST(RandomLaunches, HoldEveryInvariant) {
+  const std::uint64_t seed = env_number("GREETING_PROPERTY_SEED", 20261222);
+  const std::uint64_t runs = env_number("GREETING_PROPERTY_RUNS", 3000);
+  const std::uint64_t only = env_number("GREETING_PROPERTY_CASE", ~0ULL);
+  int failures = 0;
+  for (std::uint64_t i = 0; i < runs && failures < 10; ++i) {
+    if (only != ~0ULL && i != only) continue;
+    // Each case has its own generator, so one case replays on its own.
+    std::mt19937_64 rng(seed ^ (0x9e3779b97f4a7c15ULL * (i + 1)));
+    const Case c = generate(rng);
+    const std::string problems = check(c);
+    if (!problems.empty()) {
+      ++failures;
+      ADD_FAILURE() << "replay with GREETING_PROPERTY_SEED=" << seed
+                    << " GREETING_PROPERTY_CASE=" << i << "\n  " << c.describe() << "\n  "
+                    << problems;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,118 @@
+// Runs under seccomp filters that refuse system calls, as container profiles
+// do: the program still ends with status 0, and writes the whole line when
+// only the signal set-up was refused.
+#include <gtest/gtest.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "child.h"
+#include "streams.h"
+
+namespace test {
+namespace {
+
+struct Refusal {
+  long number;
+  int error;
+};
+
+// Installs a filter in the calling process that fails each listed call with
+// its errno and allows everything else.
+void install_filter(const std::vector<Refusal>& refusals) {
+  std::vector<sock_filter> prog = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+  };
+  for (const auto& r : refusals) {
+    prog.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(r.number), 0, 1));
+    prog.push_back(BPF_STMT(BPF_RET | BPF_K,
+                            SECCOMP_RET_ERRNO | (static_cast<__u32>(r.error) & SECCOMP_RET_DATA)));
+  }
+  prog.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  sock_fprog fprog{static_cast<unsigned short>(prog.size()), prog.data()};
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &fprog) != 0)
+    ::_exit(204);
+}
+
+struct SeccompCase {
+  const char* name;
+  std::vector<Refusal> refused;
+  StreamFactory err;
+  std::string expected_err;  // where standard error can be read back
+  int expected_status = 0;
+};
+
+const SeccompCase cases[] = {
+    {"signal_setup_refused", {{SYS_rt_sigaction, EPERM}}, pipe_to_parent, greeting_line},
+    // Refused ignores fall back to blocking, so a dead reader still cannot
+    // end the process with SIGPIPE, nor a file-size limit with SIGXFSZ.
+    {"signal_setup_refused_reader_gone", {{SYS_rt_sigaction, EPERM}}, pipe_reader_gone, ""},
+    {"signal_setup_refused_socket_peer_closed", {{SYS_rt_sigaction, EPERM}}, socket_peer_closed,
+     ""},
+    {"write_refused_eperm", {{SYS_write, EPERM}}, pipe_to_parent, ""},
+    {"write_refused_enospc", {{SYS_write, ENOSPC}}, pipe_to_parent, ""},
+    {"write_and_signals_refused", {{SYS_write, EPERM}, {SYS_rt_sigaction, EPERM}}, pipe_to_parent,
+     ""},
+    {"mask_fallback_refused_too",
+     {{SYS_rt_sigaction, EPERM}, {SYS_rt_sigprocmask, EPERM}},
+     pipe_to_parent,
+     greeting_line},
+    // With no thread pointer nothing can run: status 127, nothing written.
+    {"thread_pointer_refused", {{SYS_arch_prctl, EPERM}}, pipe_to_parent, "", 127},
+};
+
+void PrintTo(const SeccompCase& c, std::ostream* os) { *os << c.name; }
+
+class SeccompTest : public testing::TestWithParam<SeccompCase> {};
+
+TEST_P(SeccompTest, RefusedCallsDoNotChangeTheOutcome) {
+  const SeccompCase& c = GetParam();
+  auto in = dev_null(), out = pipe_to_parent(), err = c.err();
+  Launch launch;
+  launch.fds[0] = in->child_fd();
+  launch.fds[1] = out->child_fd();
+  launch.fds[2] = err->child_fd();
+  const auto refused = c.refused;
+  launch.before_exec = [refused] { install_filter(refused); };
+  const pid_t pid = spawn(launch);
+  out->started();
+  err->started();
+  const Outcome outcome = wait_for(pid);
+  ASSERT_TRUE(WIFEXITED(outcome.status)) << outcome.describe();
+  EXPECT_EQ(WEXITSTATUS(outcome.status), c.expected_status) << outcome.describe();
+  if (auto bytes = err->written()) {
+    EXPECT_EQ(*bytes, c.expected_err);
+  }
+  EXPECT_EQ(*out->written(), "");
+}
+
+TEST(Seccomp, FileSizeLimitWithSignalSetupRefused) {
+  auto in = dev_null(), out = dev_null(), err = regular_file();
+  Launch launch;
+  launch.fds[0] = in->child_fd();
+  launch.fds[1] = out->child_fd();
+  launch.fds[2] = err->child_fd();
+  launch.limits.push_back({RLIMIT_FSIZE, {4, 4}});
+  launch.before_exec = [] { install_filter({{SYS_rt_sigaction, EPERM}}); };
+  const Outcome outcome = wait_for(spawn(launch));
+  EXPECT_TRUE(outcome.exited_zero()) << outcome.describe();
+  EXPECT_EQ(*err->written(), "Hell");
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, SeccompTest, testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace test
