@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "child.h"
 #include "streams.h"
+#include "tracer.h"
 
 namespace test {
 namespace {
@@ -67,8 +69,17 @@ struct Case {
       << " bytes), " << env.size() << " env vars; stdin " << name(in) << ", stdout "
       << (out_is_err ? "same as stderr" : name(out)) << ", stderr " << name(err) << "; "
       << blocked.size() << " signals blocked, " << ignored.size() << " ignored;";
-    for (const auto& [resource, limit] : limits)
-      s << " rlimit " << resource << "=" << static_cast<long long>(limit.rlim_cur);
+    for (const auto& [resource, limit] : limits) {
+      s << (resource == RLIMIT_NOFILE ? " NOFILE="
+            : resource == RLIMIT_STACK ? " STACK="
+            : resource == RLIMIT_AS    ? " AS="
+                                       : " FSIZE=");
+      if (limit.rlim_cur == RLIM_INFINITY) {
+        s << "unlimited";
+      } else {
+        s << limit.rlim_cur;
+      }
+    }
     return s.str();
   }
 };
@@ -140,6 +151,19 @@ std::string expected_err(const Case& c) {
   }
 }
 
+// Every run makes the same calls, whatever its environment: set the thread
+// pointer, ignore the two signals, write the text and the line end to 2 once
+// each, exit.
+bool is_the_usual_run(const std::vector<SystemCall>& calls) {
+  const std::vector<long> usual = {SYS_arch_prctl, SYS_rt_sigaction, SYS_rt_sigaction,
+                                   SYS_write,      SYS_write,        SYS_exit_group};
+  if (calls.size() != usual.size()) return false;
+  for (std::size_t i = 0; i < usual.size(); ++i)
+    if (calls[i].number != usual[i]) return false;
+  return calls[3].args[0] == 2 && calls[3].data == "Hello World!" && calls[4].args[0] == 2 &&
+         calls[4].data == "\n" && calls[5].args[0] == 0;
+}
+
 // Runs one case; an empty result means every invariant held.
 std::string check(const Case& c) {
   auto in = make(c.in);
@@ -155,13 +179,19 @@ std::string check(const Case& c) {
   launch.blocked_signals = c.blocked;
   launch.ignored_signals = c.ignored;
   launch.limits = c.limits;
-  const pid_t pid = spawn(launch);
+  // Traced, so that a retried or extra write shows even where the bytes
+  // that arrive would look the same (a short write at a file-size limit).
+  const Trace t = trace(launch);
   in->started();
   out->started();
   err->started();
-  const Outcome outcome = wait_for(pid);
-  std::string problems;
+  const Outcome& outcome = t.outcome;
+  std::string problems = t.error;
   if (!outcome.exited_zero()) problems += outcome.describe() + "; ";
+  if (!is_the_usual_run(t.calls)) {
+    problems += "system calls:";
+    for (const auto& call : t.calls) problems.append(" ").append(describe(call)).append(";");
+  }
   if (auto bytes = err->written(); bytes && *bytes != expected_err(c))
     problems += "stderr got \"" + *bytes + "\"; ";
   if (!c.out_is_err)

@@ -60,6 +60,7 @@ Trace trace(Launch launch, const FaultPlan& plan) {
   bool after_exec = false;
   std::map<long, int> seen;  // calls made so far, by number
   Fault pending;             // decided at the entry of the call in progress
+  unsigned long long saved_rdx = 0;
   int deliver = 0;
   for (;;) {
     ::ptrace(PTRACE_SYSCALL, pid, nullptr, deliver);
@@ -102,18 +103,27 @@ Trace trace(Launch launch, const FaultPlan& plan) {
         user_regs_struct regs{};
         ::ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
         if (pending.kind == Fault::fail) regs.orig_rax = static_cast<unsigned long long>(-1);
-        if (pending.kind == Fault::cut_short) regs.rdx = static_cast<unsigned long long>(pending.value);
+        if (pending.kind == Fault::cut_short) {
+          saved_rdx = regs.rdx;
+          regs.rdx = static_cast<unsigned long long>(pending.value);
+        }
         ::ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
       }
       t.calls.push_back(std::move(call));
     } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && !t.calls.empty()) {
       long result = info.exit.rval;
-      if (pending.kind == Fault::fail) {
+      if (pending.kind != Fault::none) {
         user_regs_struct regs{};
         ::ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
-        regs.rax = static_cast<unsigned long long>(-pending.value);
+        if (pending.kind == Fault::fail) {
+          regs.rax = static_cast<unsigned long long>(-pending.value);
+          result = -pending.value;
+        } else {
+          // The syscall instruction preserves rdx, and the program may rely
+          // on it still holding the length it asked for.
+          regs.rdx = saved_rdx;
+        }
         ::ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
-        result = -pending.value;
       }
       pending = {};
       t.calls.back().result = result;
