@@ -24,6 +24,7 @@ struct Sample {
 };
 
 Sample run_once(const char* path, const posix_spawn_file_actions_t* actions) {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): posix_spawn never writes argv
   char* const argv[] = {const_cast<char*>(path), nullptr};
   char* const envp[] = {nullptr};
   const auto start = std::chrono::steady_clock::now();
@@ -35,10 +36,11 @@ Sample run_once(const char* path, const posix_spawn_file_actions_t* actions) {
   int status;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s did not exit with 0\n", path);
+    (void)std::fprintf(stderr, "%s did not exit with 0\n", path);
     std::exit(1);
   }
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): glibc wraps the field in a union
   return {elapsed.count(), usage.ru_minflt};
 }
 
@@ -52,10 +54,16 @@ T median(std::vector<T> v) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s PAIRS FLOOR [NAME=PROGRAM ...]\n", argv[0]);
+    (void)std::fprintf(stderr, "usage: %s PAIRS FLOOR [NAME=PROGRAM ...]\n", argv[0]);
     return 2;
   }
-  const int pairs = std::atoi(argv[1]);
+  char* end = nullptr;
+  const long pairs_wanted = std::strtol(argv[1], &end, 10);
+  if (*end != 0 || pairs_wanted < 1 || pairs_wanted > 1000000) {
+    (void)std::fprintf(stderr, "PAIRS must be a number from 1 to 1000000\n");
+    return 2;
+  }
+  const int pairs = static_cast<int>(pairs_wanted);
   const char* floor = argv[2];
   const int warm_up = std::max(50, pairs / 20);
 
@@ -91,7 +99,7 @@ int main(int argc, char** argv) {
     }
     std::printf("| %s | %.1f µs | %ld | %.3f |\n", name.c_str(), median(times) * 1e6,
                 median(faults), median(ratios));
-    std::fflush(stdout);
+    (void)std::fflush(stdout);
   }
   posix_spawn_file_actions_destroy(&actions);
 }

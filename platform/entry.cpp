@@ -28,11 +28,17 @@ _start:
     .size _start, . - _start
 )");
 
+// The linker defines these around the executable's initialiser tables; the
+// reserved names are theirs, not ours.
 extern "C" {
 using Initialiser = void (*)();
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): linker-defined
 extern const Initialiser __preinit_array_start[] __attribute__((visibility("hidden")));
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): linker-defined
 extern const Initialiser __preinit_array_end[] __attribute__((visibility("hidden")));
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): linker-defined
 extern const Initialiser __init_array_start[] __attribute__((visibility("hidden")));
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): linker-defined
 extern const Initialiser __init_array_end[] __attribute__((visibility("hidden")));
 }
 

@@ -13,8 +13,12 @@ namespace platform {
 class Mutex {
  public:
   constexpr Mutex() = default;
+  ~Mutex() = default;
+  // Waiters sleep on the word's address: a mutex never moves.
   Mutex(const Mutex&) = delete;
   Mutex& operator=(const Mutex&) = delete;
+  Mutex(Mutex&&) = delete;
+  Mutex& operator=(Mutex&&) = delete;
 
   void lock() {
     std::uint32_t state = free;
@@ -32,13 +36,14 @@ class Mutex {
   }
 
   void unlock() {
-    if (word_.exchange(free, std::memory_order_release) == waited)
-      futex(futex_wake_private, 1);
+    if (word_.exchange(free, std::memory_order_release) == waited) futex(futex_wake_private, 1);
   }
 
  private:
   static constexpr std::uint32_t free = 0, held = 1, waited = 2;
-  static constexpr int futex_wait_private = 0 | 128, futex_wake_private = 1 | 128;
+  // FUTEX_WAIT (0) and FUTEX_WAKE (1), with FUTEX_PRIVATE_FLAG (128): the
+  // word is never shared with another process.
+  static constexpr int futex_wait_private = 128, futex_wake_private = 129;
 
   void futex(int op, std::uint32_t value) {
     // The kernel compares the word itself: a wait on a word that is no longer

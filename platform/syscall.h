@@ -35,9 +35,8 @@ inline long to_word(T value) {
 // as machine words, and the raw kernel result comes back (negative errno on
 // failure).  Only the registers a call uses are loaded.
 template <typename... Args>
-  requires(sizeof...(Args) <= 6)
-inline long system_call(long number, Args... args) {
-  const long a[] = {detail::to_word(args)..., 0};
+requires(sizeof...(Args) <= 6) inline long system_call(long number, Args... args) {
+  const long a[6] = {detail::to_word(args)...};
   constexpr auto count = sizeof...(Args);
   long result = number;
   // "memory": the kernel reads and writes through pointer arguments.
@@ -53,6 +52,7 @@ inline long system_call(long number, Args... args) {
                  : "D"(a[0]), "S"(a[1]), "d"(a[2])
                  : "rcx", "r11", "memory");
   } else {
+    // cppcheck-suppress constStatement ; read by the asm below through its register
     register long r10 asm("r10") = a[3];
     if constexpr (count == 4) {
       asm volatile("syscall"
@@ -60,8 +60,10 @@ inline long system_call(long number, Args... args) {
                    : "D"(a[0]), "S"(a[1]), "d"(a[2]), "r"(r10)
                    : "rcx", "r11", "memory");
     } else {
+      // cppcheck-suppress constStatement ; read by the asm below through its register
       register long r8 asm("r8") = a[4];
-      register long r9 asm("r9") = count == 6 ? a[5] : 0;
+      // cppcheck-suppress constStatement ; read by the asm below through its register
+      register long r9 asm("r9") = a[5];
       asm volatile("syscall"
                    : "+a"(result)
                    : "D"(a[0]), "S"(a[1]), "d"(a[2]), "r"(r10), "r"(r8), "r"(r9)

@@ -31,6 +31,7 @@ constexpr int arch_set_fs = 0x1002;
 // The linker places the ELF header at the start of the first loaded segment
 // and names it, so the program headers are found without reading the
 // auxiliary vector beyond argv and envp.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): linker-defined
 extern "C" const platform::ElfHeader __ehdr_start __attribute__((visibility("hidden")));
 
 namespace platform {
@@ -53,8 +54,10 @@ bool set_up_main_thread(MainThread& thread) {
     // The block is stack memory holding whatever was there, so .tbss is
     // zeroed here, a word at a time down from tp (tp is 64-byte aligned, and
     // the words below the block are spare room in the buffer).
-    for (auto* word = reinterpret_cast<std::uint64_t*>(tp); word > reinterpret_cast<std::uint64_t*>(block);)
+    for (auto* word = reinterpret_cast<std::uint64_t*>(tp);
+         word > reinterpret_cast<std::uint64_t*>(block);)
       *--word = 0;
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the image's address, as the linker placed it
     const auto* image = reinterpret_cast<const unsigned char*>(tls->vaddr);
     for (std::uint64_t i = 0; i < tls->filesz; ++i) block[i] = image[i];
   }
@@ -66,7 +69,7 @@ bool set_up_main_thread(MainThread& thread) {
 }
 
 Mutex& print_mutex() {
-  Mutex* mutex;
+  Mutex* mutex;  // cppcheck-suppress constVariable ; handed out for locking, so not const
   asm("mov %%fs:8, %0" : "=r"(mutex));
   return *mutex;
 }

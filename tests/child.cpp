@@ -1,9 +1,9 @@
 #include "child.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <cerrno>
 #include <chrono>
@@ -24,7 +24,7 @@ const char* greeting_path() {
 
 namespace {
 [[noreturn]] void die(const char* what) {
-  std::fprintf(stderr, "test harness: %s: %s\n", what, std::strerror(errno));
+  (void)std::fprintf(stderr, "test harness: %s: %s\n", what, std::strerror(errno));
   std::abort();
 }
 }  // namespace
@@ -72,22 +72,9 @@ std::string TempFile::contents() const {
   return s.str();
 }
 
-pid_t spawn(const Launch& launch) {
-  // Everything execve needs is built before fork: the child only copies
-  // descriptors, sets limits and signals, and execs.
-  std::vector<char*> argv, envp;
-  if (!launch.empty_argv) {
-    argv.push_back(const_cast<char*>(launch.path.c_str()));
-    for (const auto& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));
-  }
-  argv.push_back(nullptr);
-  for (const auto& e : launch.env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-
-  pid_t pid = ::fork();
-  if (pid < 0) die("fork");
-  if (pid > 0) return pid;
-
+// The child's side of spawn: only descriptor, signal and limit set-up, then
+// execve; it never returns.
+[[noreturn]] static void exec_child(const Launch& launch, char* const* argv, char* const* envp) {
   // Move the wanted descriptors out of the way of 0-2 first, then into place.
   int moved[3];
   for (int i = 0; i < 3; ++i)
@@ -116,8 +103,32 @@ pid_t spawn(const Launch& launch) {
   for (const auto& [resource, limit] : launch.limits)
     if (::setrlimit(resource, &limit) != 0) ::_exit(202);
   if (launch.before_exec) launch.before_exec();
-  ::execve(launch.path.c_str(), argv.data(), envp.data());
+  ::execve(launch.path.c_str(), argv, envp);
   ::_exit(203);
+}
+
+pid_t spawn(const Launch& launch) {
+  // Everything execve needs is built before fork: the child only copies
+  // descriptors, sets limits and signals, and execs.
+  auto as_arg = [](const std::string& s) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-const-cast): execve never writes its strings
+    return const_cast<char*>(s.c_str());
+  };
+  std::vector<char*> argv, envp;
+  argv.reserve(launch.args.size() + 2);
+  envp.reserve(launch.env.size() + 1);
+  if (!launch.empty_argv) {
+    argv.push_back(as_arg(launch.path));
+    for (const auto& a : launch.args) argv.push_back(as_arg(a));
+  }
+  argv.push_back(nullptr);
+  for (const auto& e : launch.env) envp.push_back(as_arg(e));
+  envp.push_back(nullptr);
+
+  const pid_t pid = ::fork();
+  if (pid < 0) die("fork");
+  if (pid == 0) exec_child(launch, argv.data(), envp.data());
+  return pid;
 }
 
 bool Outcome::exited_zero() const {

@@ -25,6 +25,8 @@ class Fd {
  public:
   Fd() = default;
   explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
   Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   Fd& operator=(Fd&& other) noexcept {
     reset(std::exchange(other.fd_, -1));
@@ -51,6 +53,8 @@ struct TempFile {
   ~TempFile();
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
+  TempFile(TempFile&&) = delete;
+  TempFile& operator=(TempFile&&) = delete;
   std::string path;
   std::string contents() const;
 };
@@ -76,7 +80,7 @@ struct Launch {
 pid_t spawn(const Launch& launch);
 
 struct Outcome {
-  int status = 0;         // as from waitpid
+  int status = 0;          // as from waitpid
   bool timed_out = false;  // killed by the hang guard
   bool exited_zero() const;
   std::string describe() const;

@@ -1,49 +1,18 @@
 // The executable's format: a static, non-PIE program with nothing for a
 // dynamic loader to do, no memory both writable and executable, and a stack
 // that is not executable.
-#include <elf.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
-
 #include "child.h"
+#include "elf_image.h"
 
 namespace test {
 namespace {
 
-struct Image {
-  std::string bytes;
-  Elf64_Ehdr header{};
-  std::vector<Elf64_Phdr> segments;
-
-  explicit Image(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-    if (bytes.size() < sizeof header) return;
-    std::memcpy(&header, bytes.data(), sizeof header);
-    for (unsigned i = 0; i < header.e_phnum; ++i) {
-      Elf64_Phdr p;
-      const auto at = header.e_phoff + i * header.e_phentsize;
-      if (at + sizeof p > bytes.size()) break;
-      std::memcpy(&p, bytes.data() + at, sizeof p);
-      segments.push_back(p);
-    }
-  }
-  int count(Elf64_Word type) const {
-    int n = 0;
-    for (const auto& p : segments) n += p.p_type == type;
-    return n;
-  }
-};
-
 TEST(Format, IsAStaticX8664Executable) {
-  Image image(greeting_path());
+  ElfImage image(greeting_path());
   ASSERT_GE(image.bytes.size(), sizeof(Elf64_Ehdr));
-  EXPECT_EQ(image.bytes.compare(0, 4, "\x7f" "ELF"), 0);
+  EXPECT_EQ(image.bytes.compare(0, 4, "\177ELF"), 0);
   EXPECT_EQ(image.header.e_ident[EI_CLASS], ELFCLASS64);
   EXPECT_EQ(image.header.e_machine, EM_X86_64);
   EXPECT_EQ(image.header.e_type, ET_EXEC) << "a PIE would have to relocate itself";
@@ -53,7 +22,7 @@ TEST(Format, IsAStaticX8664Executable) {
 }
 
 TEST(Format, NoSegmentIsBothWritableAndExecutable) {
-  Image image(greeting_path());
+  ElfImage image(greeting_path());
   ASSERT_FALSE(image.segments.empty());
   for (const auto& p : image.segments)
     if (p.p_type == PT_LOAD) {
@@ -64,7 +33,7 @@ TEST(Format, NoSegmentIsBothWritableAndExecutable) {
 
 TEST(Format, StackIsNotExecutable) {
   // Without PT_GNU_STACK the kernel would make the stack executable.
-  Image image(greeting_path());
+  ElfImage image(greeting_path());
   ASSERT_EQ(image.count(PT_GNU_STACK), 1);
   for (const auto& p : image.segments)
     if (p.p_type == PT_GNU_STACK) {

@@ -27,6 +27,7 @@ struct LaunchCase {
 
 std::vector<std::string> many_arguments() {
   std::vector<std::string> args;
+  args.reserve(2001);
   for (int i = 0; i < 2000; ++i) args.push_back("--argument-" + std::to_string(i));
   args.emplace_back("");
   return args;
@@ -43,12 +44,18 @@ const LaunchCase cases[] = {
     {.name = "stderr_full_nonblocking_pipe", .err = full_nonblocking_pipe, .expected_err = ""},
     {.name = "stderr_regular_file", .err = regular_file},
     {.name = "stderr_terminal", .err = terminal},
-    {.name = "stderr_file_at_size_limit_0", .err = regular_file, .file_size_limit = 0,
+    {.name = "stderr_file_at_size_limit_0",
+     .err = regular_file,
+     .file_size_limit = 0,
      .expected_err = ""},
     // The text is cut to the limit and not retried; the line end then fails.
-    {.name = "stderr_file_size_limit_5", .err = regular_file, .file_size_limit = 5,
+    {.name = "stderr_file_size_limit_5",
+     .err = regular_file,
+     .file_size_limit = 5,
      .expected_err = "Hello"},
-    {.name = "stderr_file_size_limit_12", .err = regular_file, .file_size_limit = 12,
+    {.name = "stderr_file_size_limit_12",
+     .err = regular_file,
+     .file_size_limit = 12,
      .expected_err = "Hello World!"},
     // Standard input is never read, whatever it is.
     {.name = "stdin_terminal", .in = terminal},

@@ -47,8 +47,12 @@ TEST(Load, TenThousandRunsSixtyFourAtOnceEachWithItsOwnPipes) {
     if (!outcome.exited_zero() || err != greeting_line || !out.empty()) {
       ++deviations;
       if (first_problems.size() < 5)
-        first_problems.push_back(outcome.describe() + ", stderr \"" + err + "\", stdout \"" + out +
-                                 "\"");
+        first_problems.push_back(outcome.describe()
+                                     .append(", stderr \"")
+                                     .append(err)
+                                     .append("\", stdout \"")
+                                     .append(out)
+                                     .append("\""));
     }
     running.erase(it);
     ++finished;

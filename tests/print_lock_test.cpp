@@ -6,12 +6,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -64,11 +64,15 @@ class Watchdog {
       : thread_([this, what, seconds] {
           std::unique_lock lock(m_);
           if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-            std::fprintf(stdout, "watchdog: %s did not finish: a lost wake-up?\n", what);
-            std::fflush(stdout);
+            (void)std::fprintf(stdout, "watchdog: %s did not finish: a lost wake-up?\n", what);
+            (void)std::fflush(stdout);
             std::_Exit(1);
           }
         }) {}
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+  Watchdog(Watchdog&&) = delete;
+  Watchdog& operator=(Watchdog&&) = delete;
   ~Watchdog() {
     {
       std::lock_guard lock(m_);
@@ -90,6 +94,7 @@ TEST_F(CapturedStderr, EveryLineArrivesWholeFromManyThreads) {
   {
     Watchdog dog("printing threads");
     std::vector<std::thread> pool;
+    pool.reserve(threads);
     for (int t = 0; t < threads; ++t)
       pool.emplace_back([t] {
         const std::string head = "thread " + std::to_string(t);
@@ -169,6 +174,7 @@ int sleeping_threads() {
   int n = 0;
   DIR* dir = ::opendir("/proc/self/task");
   if (dir == nullptr) return 0;
+  // cppcheck-suppress readdirCalled ; one thread reads this directory stream
   while (const dirent* e = ::readdir(dir)) {
     if (e->d_name[0] == '.') continue;
     std::ifstream in(std::string("/proc/self/task/") + e->d_name + "/stat");
@@ -187,6 +193,7 @@ TEST_F(CapturedStderr, EveryThreadParkedBehindAHeldLockIsReleased) {
   std::atomic<int> finished = 0;
   platform::print_lock();
   std::vector<std::thread> pool;
+  pool.reserve(waiters);
   for (int t = 0; t < waiters; ++t)
     pool.emplace_back([&] {
       platform::print_lock();

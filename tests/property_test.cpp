@@ -3,17 +3,18 @@
 // the seed and case number, and GREETING_PROPERTY_SEED / GREETING_PROPERTY_CASE
 // replay it.  GREETING_PROPERTY_RUNS sets how many cases are tried.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <csignal>
 
 #include <algorithm>
-#include <initializer_list>
 #include <cstdlib>
+#include <initializer_list>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "child.h"
@@ -23,31 +24,43 @@
 namespace test {
 namespace {
 
-enum class Output { closed, null, full, pipe, reader_gone, peer_closed, read_only, full_pipe, file, tty };
+enum class Output {
+  closed,
+  null,
+  full,
+  pipe,
+  reader_gone,
+  peer_closed,
+  read_only,
+  full_pipe,
+  file,
+  tty
+};
 enum class Input { closed, null, endless, silent_pipe, file, tty };
 
 const char* name(Output o) {
-  static const char* names[] = {"closed",      "/dev/null", "/dev/full", "pipe",
+  static const char* names[] = {"closed",      "/dev/null",   "/dev/full", "pipe",
                                 "reader-gone", "peer-closed", "read-only", "full-nonblocking-pipe",
                                 "file",        "terminal"};
   return names[static_cast<int>(o)];
 }
 const char* name(Input i) {
-  static const char* names[] = {"closed", "/dev/null", "/dev/zero", "silent-pipe", "file",
-                                "terminal"};
+  static const char* names[] = {"closed",      "/dev/null", "/dev/zero",
+                                "silent-pipe", "file",      "terminal"};
   return names[static_cast<int>(i)];
 }
 
 std::unique_ptr<Stream> make(Output o) {
-  constexpr StreamFactory factories[] = {closed,           dev_null,           dev_full,
-                                         pipe_to_parent,   pipe_reader_gone,   socket_peer_closed,
-                                         read_only_file,   full_nonblocking_pipe, regular_file,
-                                         terminal};
+  constexpr StreamFactory factories[] = {closed,           dev_null,
+                                         dev_full,         pipe_to_parent,
+                                         pipe_reader_gone, socket_peer_closed,
+                                         read_only_file,   full_nonblocking_pipe,
+                                         regular_file,     terminal};
   return factories[static_cast<int>(o)]();
 }
 std::unique_ptr<Stream> make(Input i) {
-  constexpr StreamFactory factories[] = {closed, dev_null, dev_zero, pipe_never_delivering,
-                                         input_file_at_offset, terminal};
+  constexpr StreamFactory factories[] = {
+      closed, dev_null, dev_zero, pipe_never_delivering, input_file_at_offset, terminal};
   return factories[static_cast<int>(i)]();
 }
 
@@ -70,7 +83,7 @@ struct Case {
       << (out_is_err ? "same as stderr" : name(out)) << ", stderr " << name(err) << "; "
       << blocked.size() << " signals blocked, " << ignored.size() << " ignored;";
     for (const auto& [resource, limit] : limits) {
-      s << (resource == RLIMIT_NOFILE ? " NOFILE="
+      s << (resource == RLIMIT_NOFILE  ? " NOFILE="
             : resource == RLIMIT_STACK ? " STACK="
             : resource == RLIMIT_AS    ? " AS="
                                        : " FSIZE=");
@@ -95,9 +108,9 @@ Case generate(std::mt19937_64& rng) {
   auto upto = [&](long n) { return std::uniform_int_distribution<long>(0, n)(rng); };
   // Strings of arbitrary non-zero bytes; the total stays well inside what
   // execve takes under the smallest stack limit chosen below.
-  std::size_t budget = 96 * 1024;
+  std::size_t budget = std::size_t{96} * 1024;
   auto text = [&](long max_length) {
-    std::string s(static_cast<std::size_t>(std::min<long>(upto(max_length), budget)), ' ');
+    std::string s(std::min(static_cast<std::size_t>(upto(max_length)), budget), ' ');
     for (auto& c : s) c = static_cast<char>(1 + upto(254));
     budget -= s.size();
     return s;
@@ -114,7 +127,12 @@ Case generate(std::mt19937_64& rng) {
   c.empty_argv = chance(0.1);
   if (!c.empty_argv) c.args = strings();
   c.env = strings();
-  for (auto& e : c.env) e = "V" + e + "=" + (e.size() % 2 ? "x" : "");
+  for (auto& e : c.env) {
+    std::string variable = "V";
+    variable += e;
+    variable += e.size() % 2 ? "=x" : "=";
+    e = std::move(variable);
+  }
   c.in = static_cast<Input>(upto(5));
   c.out = static_cast<Output>(upto(9));
   c.err = static_cast<Output>(upto(9));
@@ -126,9 +144,12 @@ Case generate(std::mt19937_64& rng) {
     for (int sig = 1; sig < 32; ++sig)
       if (sig != SIGKILL && sig != SIGSTOP && chance(0.3)) c.ignored.push_back(sig);
   auto limit = [&](int resource, rlim_t value) { c.limits.push_back({resource, {value, value}}); };
-  if (chance(0.3)) limit(RLIMIT_NOFILE, pick({rlim_t{0}, rlim_t{1}, rlim_t{3}, rlim_t{16}, rlim_t{1024}}));
-  if (chance(0.3)) limit(RLIMIT_STACK, pick({rlim_t{512} << 10, rlim_t{1} << 20, rlim_t{8} << 20, unlimited}));
-  if (chance(0.3)) limit(RLIMIT_AS, pick({rlim_t{4} << 20, rlim_t{16} << 20, rlim_t{256} << 20, unlimited}));
+  if (chance(0.3))
+    limit(RLIMIT_NOFILE, pick({rlim_t{0}, rlim_t{1}, rlim_t{3}, rlim_t{16}, rlim_t{1024}}));
+  if (chance(0.3))
+    limit(RLIMIT_STACK, pick({rlim_t{512} << 10, rlim_t{1} << 20, rlim_t{8} << 20, unlimited}));
+  if (chance(0.3))
+    limit(RLIMIT_AS, pick({rlim_t{4} << 20, rlim_t{16} << 20, rlim_t{256} << 20, unlimited}));
   if (chance(0.4)) {
     c.file_size_limit = pick({0L, 1L + upto(12), 13L, 100L});
     limit(RLIMIT_FSIZE, static_cast<rlim_t>(c.file_size_limit));

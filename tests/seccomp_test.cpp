@@ -59,11 +59,15 @@ const SeccompCase cases[] = {
     // Refused ignores fall back to blocking, so a dead reader still cannot
     // end the process with SIGPIPE, nor a file-size limit with SIGXFSZ.
     {"signal_setup_refused_reader_gone", {{SYS_rt_sigaction, EPERM}}, pipe_reader_gone, ""},
-    {"signal_setup_refused_socket_peer_closed", {{SYS_rt_sigaction, EPERM}}, socket_peer_closed,
+    {"signal_setup_refused_socket_peer_closed",
+     {{SYS_rt_sigaction, EPERM}},
+     socket_peer_closed,
      ""},
     {"write_refused_eperm", {{SYS_write, EPERM}}, pipe_to_parent, ""},
     {"write_refused_enospc", {{SYS_write, ENOSPC}}, pipe_to_parent, ""},
-    {"write_and_signals_refused", {{SYS_write, EPERM}, {SYS_rt_sigaction, EPERM}}, pipe_to_parent,
+    {"write_and_signals_refused",
+     {{SYS_write, EPERM}, {SYS_rt_sigaction, EPERM}},
+     pipe_to_parent,
      ""},
     {"mask_fallback_refused_too",
      {{SYS_rt_sigaction, EPERM}, {SYS_rt_sigprocmask, EPERM}},

@@ -1,14 +1,11 @@
 // The start-up code under programs other than the greeting: thread-local
 // storage of several shapes, none at all, too much, and initialisers.
-#include <elf.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "child.h"
+#include "elf_image.h"
 #include "streams.h"
 
 namespace test {
@@ -36,19 +33,6 @@ ProbeResult run_probe(const std::string& path) {
   return r;
 }
 
-bool has_tls_segment(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(std::istreambuf_iterator<char>(in), {});
-  Elf64_Ehdr h;
-  std::memcpy(&h, bytes.data(), sizeof h);
-  for (unsigned i = 0; i < h.e_phnum; ++i) {
-    Elf64_Phdr p;
-    std::memcpy(&p, bytes.data() + h.e_phoff + i * h.e_phentsize, sizeof p);
-    if (p.p_type == PT_TLS) return true;
-  }
-  return false;
-}
-
 TEST(StartUp, LaysOutThreadLocalStorageAsCompiledCodeExpects) {
   auto r = run_probe(TLS_PROBE);
   EXPECT_TRUE(r.outcome.exited_zero()) << r.outcome.describe();
@@ -56,7 +40,7 @@ TEST(StartUp, LaysOutThreadLocalStorageAsCompiledCodeExpects) {
 }
 
 TEST(StartUp, RunsAProgramWithoutThreadLocalStorage) {
-  ASSERT_FALSE(has_tls_segment(NO_TLS_PROBE)) << "the fixture should have no TLS segment";
+  ASSERT_EQ(ElfImage(NO_TLS_PROBE).count(PT_TLS), 0) << "the fixture should have no TLS segment";
   auto r = run_probe(NO_TLS_PROBE);
   EXPECT_TRUE(r.outcome.exited_zero()) << r.outcome.describe();
   EXPECT_EQ(r.out, "ok\n");

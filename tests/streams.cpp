@@ -180,9 +180,15 @@ class InputFileAtOffset : public Stream {
 }  // namespace
 
 std::unique_ptr<Stream> closed() { return std::make_unique<Closed>(); }
-std::unique_ptr<Stream> dev_null() { return std::make_unique<FdStream>(open_or_die("/dev/null", O_RDWR)); }
-std::unique_ptr<Stream> dev_full() { return std::make_unique<FdStream>(open_or_die("/dev/full", O_RDWR)); }
-std::unique_ptr<Stream> dev_zero() { return std::make_unique<FdStream>(open_or_die("/dev/zero", O_RDONLY)); }
+std::unique_ptr<Stream> dev_null() {
+  return std::make_unique<FdStream>(open_or_die("/dev/null", O_RDWR));
+}
+std::unique_ptr<Stream> dev_full() {
+  return std::make_unique<FdStream>(open_or_die("/dev/full", O_RDWR));
+}
+std::unique_ptr<Stream> dev_zero() {
+  return std::make_unique<FdStream>(open_or_die("/dev/zero", O_RDONLY));
+}
 std::unique_ptr<Stream> pipe_to_parent() { return std::make_unique<PipeToParent>(); }
 std::unique_ptr<Stream> pipe_reader_gone() { return std::make_unique<PipeReaderGone>(); }
 std::unique_ptr<Stream> socket_peer_closed() { return std::make_unique<SocketPeerClosed>(); }

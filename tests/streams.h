@@ -12,6 +12,11 @@ namespace test {
 
 class Stream {
  public:
+  Stream() = default;
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+  Stream(Stream&&) = delete;
+  Stream& operator=(Stream&&) = delete;
   virtual ~Stream() = default;
   // The descriptor the child gets, or -1 for a closed one.
   virtual int child_fd() const = 0;
@@ -36,8 +41,8 @@ std::unique_ptr<Stream> socket_peer_closed();
 std::unique_ptr<Stream> read_only_file();
 std::unique_ptr<Stream> full_nonblocking_pipe();
 std::unique_ptr<Stream> regular_file();
-std::unique_ptr<Stream> terminal();                // a pseudo-terminal in raw mode
-std::unique_ptr<Stream> pipe_never_delivering();   // input whose writer stays open
-std::unique_ptr<Stream> input_file_at_offset();    // reading it would move its offset
+std::unique_ptr<Stream> terminal();               // a pseudo-terminal in raw mode
+std::unique_ptr<Stream> pipe_never_delivering();  // input whose writer stays open
+std::unique_ptr<Stream> input_file_at_offset();   // reading it would move its offset
 
 }  // namespace test

@@ -61,12 +61,12 @@ void expect_ignored(const SystemCall& call, int signal) {
 }
 
 TEST(SystemCalls, ARunMakesExactlyTheseCallsInOrder) {
-  TracedRun run;
-  ASSERT_EQ(run.trace.error, "");
+  TracedRun traced;
+  ASSERT_EQ(traced.trace.error, "");
   const std::vector<long> expected = {SYS_arch_prctl, SYS_rt_sigaction, SYS_rt_sigaction,
                                       SYS_write,      SYS_write,        SYS_exit_group};
-  ASSERT_EQ(run.numbers(), expected) << dump(run.trace);
-  const auto& c = run.trace.calls;
+  ASSERT_EQ(traced.numbers(), expected) << dump(traced.trace);
+  const auto& c = traced.trace.calls;
   EXPECT_EQ(c[0].args[0], static_cast<std::uint64_t>(arch_set_fs));
   EXPECT_NE(c[0].args[1], 0u);
   EXPECT_EQ(c[0].result, 0);
@@ -80,8 +80,8 @@ TEST(SystemCalls, ARunMakesExactlyTheseCallsInOrder) {
   EXPECT_EQ(c[4].data, "\n");
   EXPECT_EQ(c[5].args[0], 0u);
   EXPECT_FALSE(c[5].returned);
-  EXPECT_TRUE(run.trace.outcome.exited_zero()) << run.trace.outcome.describe();
-  EXPECT_EQ(run.err_bytes, greeting_line);
+  EXPECT_TRUE(traced.trace.outcome.exited_zero()) << traced.trace.outcome.describe();
+  EXPECT_EQ(traced.err_bytes, greeting_line);
 }
 
 TEST(SystemCalls, ArgumentsChangeNothing) {
@@ -107,9 +107,9 @@ const std::vector<long> all_calls = {SYS_arch_prctl, SYS_rt_sigaction, SYS_rt_si
                                      SYS_write,      SYS_write,        SYS_exit_group};
 
 // A refused signal set-up falls back to blocking the two signals.
-const std::vector<long> calls_with_fallback = {SYS_arch_prctl,     SYS_rt_sigaction, SYS_rt_sigaction,
-                                               SYS_rt_sigprocmask, SYS_write,        SYS_write,
-                                               SYS_exit_group};
+const std::vector<long> calls_with_fallback = {
+    SYS_arch_prctl, SYS_rt_sigaction, SYS_rt_sigaction, SYS_rt_sigprocmask,
+    SYS_write,      SYS_write,        SYS_exit_group};
 
 const FaultCase fault_cases[] = {
     {"first_write_eio", SYS_write, 0, {Fault::fail, EIO}, "\n", all_calls},
@@ -118,13 +118,25 @@ const FaultCase fault_cases[] = {
     {"first_write_cut_to_5", SYS_write, 0, {Fault::cut_short, 5}, "Hello\n", all_calls},
     {"first_write_cut_to_0", SYS_write, 0, {Fault::cut_short, 0}, "\n", all_calls},
     {"second_write_epipe", SYS_write, 1, {Fault::fail, EPIPE}, "Hello World!", all_calls},
-    {"sigpipe_refused", SYS_rt_sigaction, 0, {Fault::fail, EPERM}, greeting_line,
+    {"sigpipe_refused",
+     SYS_rt_sigaction,
+     0,
+     {Fault::fail, EPERM},
+     greeting_line,
      calls_with_fallback},
-    {"sigxfsz_refused", SYS_rt_sigaction, 1, {Fault::fail, EPERM}, greeting_line,
+    {"sigxfsz_refused",
+     SYS_rt_sigaction,
+     1,
+     {Fault::fail, EPERM},
+     greeting_line,
      calls_with_fallback},
     // Without a thread pointer nothing that uses the print lock can run: the
     // process ends at once, having written nothing.
-    {"thread_pointer_refused", SYS_arch_prctl, 0, {Fault::fail, EPERM}, "",
+    {"thread_pointer_refused",
+     SYS_arch_prctl,
+     0,
+     {Fault::fail, EPERM},
+     "",
      {SYS_arch_prctl, SYS_exit_group}},
 };
 
@@ -135,30 +147,30 @@ class SystemCallFaults : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(SystemCallFaults, RunGoesOnUnchanged) {
   const FaultCase& fc = GetParam();
-  TracedRun run([&](const SystemCall& call, int index) {
+  TracedRun traced([&](const SystemCall& call, int index) {
     return call.number == fc.number && index == fc.index ? fc.fault : Fault{};
   });
-  ASSERT_EQ(run.trace.error, "");
-  EXPECT_EQ(run.numbers(), fc.expected_calls) << dump(run.trace);
-  EXPECT_EQ(run.err_bytes, fc.expected_err);
+  ASSERT_EQ(traced.trace.error, "");
+  EXPECT_EQ(traced.numbers(), fc.expected_calls) << dump(traced.trace);
+  EXPECT_EQ(traced.err_bytes, fc.expected_err);
   if (fc.number == SYS_arch_prctl) {
-    ASSERT_TRUE(WIFEXITED(run.trace.outcome.status)) << run.trace.outcome.describe();
-    EXPECT_EQ(WEXITSTATUS(run.trace.outcome.status), 127);
+    ASSERT_TRUE(WIFEXITED(traced.trace.outcome.status)) << traced.trace.outcome.describe();
+    EXPECT_EQ(WEXITSTATUS(traced.trace.outcome.status), 127);
   } else {
-    EXPECT_TRUE(run.trace.outcome.exited_zero()) << run.trace.outcome.describe();
+    EXPECT_TRUE(traced.trace.outcome.exited_zero()) << traced.trace.outcome.describe();
   }
-  for (const auto& c : run.trace.calls)
+  for (const auto& c : traced.trace.calls)
     if (c.number == SYS_write) {
       EXPECT_EQ(c.args[0], 2u) << "a write to another descriptor than 2";
     }
 }
 
 TEST(SystemCalls, TheFallbackBlocksExactlyTheTwoWriteSignals) {
-  TracedRun run([](const SystemCall& call, int) {
+  TracedRun traced([](const SystemCall& call, int) {
     return call.number == SYS_rt_sigaction ? Fault{Fault::fail, EPERM} : Fault{};
   });
-  ASSERT_EQ(run.numbers(), calls_with_fallback) << dump(run.trace);
-  const SystemCall& mask = run.trace.calls[3];
+  ASSERT_EQ(traced.numbers(), calls_with_fallback) << dump(traced.trace);
+  const SystemCall& mask = traced.trace.calls[3];
   EXPECT_EQ(mask.args[0], static_cast<std::uint64_t>(SIG_BLOCK));
   EXPECT_EQ(mask.args[3], 8u);
   EXPECT_EQ(mask.args[2], 0u);

@@ -1,12 +1,12 @@
 #include "tracer.h"
 
-#include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <cerrno>
 #include <cstring>
@@ -20,6 +20,7 @@ namespace {
 std::string read_child(pid_t pid, std::uint64_t address, std::size_t length) {
   std::string out(length, '\0');
   iovec local{out.data(), length};
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): an address in the child, never dereferenced here
   iovec remote{reinterpret_cast<void*>(address), length};
   ssize_t n = ::process_vm_readv(pid, &local, 1, &remote, 1, 0);
   out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
@@ -43,9 +44,9 @@ Trace trace(Launch launch, const FaultPlan& plan) {
   auto previous = std::move(launch.before_exec);
   launch.before_exec = [previous] {
     if (previous) previous();
-    ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(205);
     // Stop so the tracer can set its options before the exec happens.
-    ::raise(SIGSTOP);
+    (void)::raise(SIGSTOP);
   };
   const pid_t pid = spawn(launch);
   int status = 0;
@@ -91,8 +92,11 @@ Trace trace(Launch launch, const FaultPlan& plan) {
     if (!after_exec) continue;  // the harness's own calls before execve
     if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
       SystemCall call;
-      call.number = static_cast<long>(info.entry.nr);
-      for (int i = 0; i < 6; ++i) call.args[i] = info.entry.args[i];
+      // The kernel's union is tagged by info.op, checked just above.
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): tagged by op
+      const auto& entry = info.entry;
+      call.number = static_cast<long>(entry.nr);
+      for (int i = 0; i < 6; ++i) call.args[i] = entry.args[i];
       if (call.number == SYS_write) call.data = read_child(pid, call.args[1], call.args[2]);
       if (call.number == SYS_rt_sigaction && call.args[1] != 0)
         call.given_bytes = read_child(pid, call.args[1], 32);
@@ -111,6 +115,7 @@ Trace trace(Launch launch, const FaultPlan& plan) {
       }
       t.calls.push_back(std::move(call));
     } else if (info.op == PTRACE_SYSCALL_INFO_EXIT && !t.calls.empty()) {
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): tagged by op
       long result = info.exit.rval;
       if (pending.kind != Fault::none) {
         user_regs_struct regs{};

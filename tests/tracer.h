@@ -15,10 +15,10 @@ namespace test {
 struct SystemCall {
   long number = 0;
   std::uint64_t args[6] = {};
-  long result = 0;            // what the child saw
-  std::string data;           // write: the bytes handed to the kernel
+  long result = 0;          // what the child saw
+  std::string data;         // write: the bytes handed to the kernel
   std::string given_bytes;  // rt_sigaction: the new action; rt_sigprocmask: the set
-  bool returned = false;      // exit_group never returns
+  bool returned = false;    // exit_group never returns
 };
 
 // What to do to one call, decided at its entry.
