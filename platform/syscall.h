@@ -22,6 +22,7 @@ inline constexpr long exit_group = 231;
 }  // namespace sys
 
 namespace detail {
+
 template <typename T>
 inline long to_word(T value) {
   if constexpr (std::is_pointer_v<T> || std::is_null_pointer_v<T>)
@@ -29,48 +30,61 @@ inline long to_word(T value) {
   else
     return static_cast<long>(value);
 }
+
+// One asm statement for each number of arguments, so that only the registers
+// a call uses are loaded.  "memory": the kernel reads and writes through
+// pointer arguments.
+inline long raw(long n) {
+  asm volatile("syscall" : "+a"(n) : : "rcx", "r11", "memory");
+  return n;
+}
+inline long raw(long n, long a) {
+  asm volatile("syscall" : "+a"(n) : "D"(a) : "rcx", "r11", "memory");
+  return n;
+}
+inline long raw(long n, long a, long b) {
+  asm volatile("syscall" : "+a"(n) : "D"(a), "S"(b) : "rcx", "r11", "memory");
+  return n;
+}
+inline long raw(long n, long a, long b, long c) {
+  asm volatile("syscall" : "+a"(n) : "D"(a), "S"(b), "d"(c) : "rcx", "r11", "memory");
+  return n;
+}
+// The fourth argument goes in r10, not rcx as in function calls: the
+// syscall instruction overwrites rcx with the return address.
+inline long raw(long n, long a, long b, long c, long d) {
+  register long r10 asm("r10") = d;
+  asm volatile("syscall" : "+a"(n) : "D"(a), "S"(b), "d"(c), "r"(r10) : "rcx", "r11", "memory");
+  return n;
+}
+inline long raw(long n, long a, long b, long c, long d, long e) {
+  register long r10 asm("r10") = d;
+  register long r8 asm("r8") = e;
+  asm volatile("syscall"
+               : "+a"(n)
+               : "D"(a), "S"(b), "d"(c), "r"(r10), "r"(r8)
+               : "rcx", "r11", "memory");
+  return n;
+}
+inline long raw(long n, long a, long b, long c, long d, long e, long f) {
+  register long r10 asm("r10") = d;
+  register long r8 asm("r8") = e;
+  register long r9 asm("r9") = f;
+  asm volatile("syscall"
+               : "+a"(n)
+               : "D"(a), "S"(b), "d"(c), "r"(r10), "r"(r8), "r"(r9)
+               : "rcx", "r11", "memory");
+  return n;
+}
+
 }  // namespace detail
 
-// One typed entry to the `syscall` instruction: integers and pointers go in
-// as machine words, and the raw kernel result comes back (negative errno on
-// failure).  Only the registers a call uses are loaded.
+// The one typed entry to the `syscall` instruction: integers and pointers go
+// in as machine words, and the raw kernel result comes back (negative errno
+// on failure).
 template <typename... Args>
 requires(sizeof...(Args) <= 6) inline long system_call(long number, Args... args) {
-  const long a[6] = {detail::to_word(args)...};
-  constexpr auto count = sizeof...(Args);
-  long result = number;
-  // "memory": the kernel reads and writes through pointer arguments.
-  if constexpr (count == 0) {
-    asm volatile("syscall" : "+a"(result) : : "rcx", "r11", "memory");
-  } else if constexpr (count == 1) {
-    asm volatile("syscall" : "+a"(result) : "D"(a[0]) : "rcx", "r11", "memory");
-  } else if constexpr (count == 2) {
-    asm volatile("syscall" : "+a"(result) : "D"(a[0]), "S"(a[1]) : "rcx", "r11", "memory");
-  } else if constexpr (count == 3) {
-    asm volatile("syscall"
-                 : "+a"(result)
-                 : "D"(a[0]), "S"(a[1]), "d"(a[2])
-                 : "rcx", "r11", "memory");
-  } else {
-    // cppcheck-suppress constStatement ; read by the asm below through its register
-    register long r10 asm("r10") = a[3];
-    if constexpr (count == 4) {
-      asm volatile("syscall"
-                   : "+a"(result)
-                   : "D"(a[0]), "S"(a[1]), "d"(a[2]), "r"(r10)
-                   : "rcx", "r11", "memory");
-    } else {
-      // cppcheck-suppress constStatement ; read by the asm below through its register
-      register long r8 asm("r8") = a[4];
-      // cppcheck-suppress constStatement ; read by the asm below through its register
-      register long r9 asm("r9") = a[5];
-      asm volatile("syscall"
-                   : "+a"(result)
-                   : "D"(a[0]), "S"(a[1]), "d"(a[2]), "r"(r10), "r"(r8), "r"(r9)
-                   : "rcx", "r11", "memory");
-    }
-  }
-  return result;
+  return detail::raw(number, detail::to_word(args)...);
 }
 
 [[noreturn]] inline void exit_group(int status) {
