@@ -29,8 +29,8 @@ constexpr int arch_set_fs = 0x1002;
 }  // namespace platform
 
 // The linker places the ELF header at the start of the first loaded segment
-// and names it, so the program headers are found without reading the
-// auxiliary vector beyond argv and envp.
+// and names it, so the program headers are found at once instead of by
+// walking past argv and envp to the auxiliary vector.
 // NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): linker-defined
 extern "C" const platform::ElfHeader __ehdr_start __attribute__((visibility("hidden")));
 

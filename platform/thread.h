@@ -29,6 +29,9 @@ struct MainThread {
   ThreadControlBlock tcb;  // the thread pointer: the end of tls, suitably aligned
   Mutex print_mutex;
 };
+static_assert(offsetof(MainThread, tcb) == MainThread::tls_capacity &&
+              MainThread::tls_capacity % MainThread::tls_max_align == 0,
+              "the thread pointer must be the end of the buffer, aligned for any TLS block");
 
 // Lays out this executable's TLS image below the thread pointer and installs
 // the thread pointer.  False if the image does not fit or the kernel refuses:
