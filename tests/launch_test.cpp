@@ -82,31 +82,27 @@ class LaunchTest : public testing::TestWithParam<LaunchCase> {};
 
 TEST_P(LaunchTest, ExitsZeroAndWritesOnlyTheGreeting) {
   const LaunchCase& c = GetParam();
-  auto in = c.in(), out = c.out(), err = c.err();
+  const Streams s{c.in(), c.out(), c.err()};
   Launch launch;
   launch.args = c.args;
   launch.empty_argv = c.empty_argv;
-  launch.fds[0] = in->child_fd();
-  launch.fds[1] = out->child_fd();
-  launch.fds[2] = err->child_fd();
+  s.attach(launch);
   if (c.file_size_limit >= 0) {
     const auto limit = static_cast<rlim_t>(c.file_size_limit);
     launch.limits.push_back({RLIMIT_FSIZE, {limit, limit}});
   }
   const pid_t pid = spawn(launch);
-  in->started();
-  out->started();
-  err->started();
+  s.started();
   const Outcome outcome = wait_for(pid);
 
   EXPECT_TRUE(outcome.exited_zero()) << outcome.describe();
-  if (auto bytes = err->written()) {
+  if (auto bytes = s.err->written()) {
     EXPECT_EQ(*bytes, c.expected_err);
   }
-  if (auto bytes = out->written()) {
+  if (auto bytes = s.out->written()) {
     EXPECT_EQ(*bytes, "") << "standard output was written";
   }
-  EXPECT_EQ(in->problem(), "");
+  EXPECT_EQ(s.in->problem(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, LaunchTest, testing::ValuesIn(cases),

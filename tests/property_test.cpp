@@ -187,25 +187,20 @@ bool is_the_usual_run(const std::vector<SystemCall>& calls) {
 
 // Runs one case; an empty result means every invariant held.
 std::string check(const Case& c) {
-  auto in = make(c.in);
-  auto out = make(c.out);
-  auto err = make(c.err);
+  const Streams s{make(c.in), make(c.out), make(c.err)};
   Launch launch;
   launch.args = c.args;
   launch.empty_argv = c.empty_argv;
   launch.env = c.env;
-  launch.fds[0] = in->child_fd();
-  launch.fds[1] = c.out_is_err ? err->child_fd() : out->child_fd();
-  launch.fds[2] = err->child_fd();
+  s.attach(launch);
+  if (c.out_is_err) launch.fds[1] = launch.fds[2];
   launch.blocked_signals = c.blocked;
   launch.ignored_signals = c.ignored;
   launch.limits = c.limits;
   // Traced, so that a retried or extra write shows even where the bytes
   // that arrive would look the same (a short write at a file-size limit).
   const Trace t = trace(launch);
-  in->started();
-  out->started();
-  err->started();
+  s.started();
   const Outcome& outcome = t.outcome;
   std::string problems = t.error;
   if (!outcome.exited_zero()) problems += outcome.describe() + "; ";
@@ -213,12 +208,12 @@ std::string check(const Case& c) {
     problems += "system calls:";
     for (const auto& call : t.calls) problems.append(" ").append(describe(call)).append(";");
   }
-  if (auto bytes = err->written(); bytes && *bytes != expected_err(c))
+  if (auto bytes = s.err->written(); bytes && *bytes != expected_err(c))
     problems += "stderr got \"" + *bytes + "\"; ";
   if (!c.out_is_err)
-    if (auto bytes = out->written(); bytes && !bytes->empty())
+    if (auto bytes = s.out->written(); bytes && !bytes->empty())
       problems += "stdout got \"" + *bytes + "\"; ";
-  problems += in->problem();
+  problems += s.in->problem();
   return problems;
 }
 

@@ -83,36 +83,31 @@ class SeccompTest : public testing::TestWithParam<SeccompCase> {};
 
 TEST_P(SeccompTest, RefusedCallsDoNotChangeTheOutcome) {
   const SeccompCase& c = GetParam();
-  auto in = dev_null(), out = pipe_to_parent(), err = c.err();
+  const Streams s{dev_null(), pipe_to_parent(), c.err()};
   Launch launch;
-  launch.fds[0] = in->child_fd();
-  launch.fds[1] = out->child_fd();
-  launch.fds[2] = err->child_fd();
+  s.attach(launch);
   const auto refused = c.refused;
   launch.before_exec = [refused] { install_filter(refused); };
   const pid_t pid = spawn(launch);
-  out->started();
-  err->started();
+  s.started();
   const Outcome outcome = wait_for(pid);
   ASSERT_TRUE(WIFEXITED(outcome.status)) << outcome.describe();
   EXPECT_EQ(WEXITSTATUS(outcome.status), c.expected_status) << outcome.describe();
-  if (auto bytes = err->written()) {
+  if (auto bytes = s.err->written()) {
     EXPECT_EQ(*bytes, c.expected_err);
   }
-  EXPECT_EQ(*out->written(), "");
+  EXPECT_EQ(*s.out->written(), "");
 }
 
 TEST(Seccomp, FileSizeLimitWithSignalSetupRefused) {
-  auto in = dev_null(), out = dev_null(), err = regular_file();
+  const Streams s{dev_null(), dev_null(), regular_file()};
   Launch launch;
-  launch.fds[0] = in->child_fd();
-  launch.fds[1] = out->child_fd();
-  launch.fds[2] = err->child_fd();
+  s.attach(launch);
   launch.limits.push_back({RLIMIT_FSIZE, {4, 4}});
   launch.before_exec = [] { install_filter({{SYS_rt_sigaction, EPERM}}); };
   const Outcome outcome = wait_for(spawn(launch));
   EXPECT_TRUE(outcome.exited_zero()) << outcome.describe();
-  EXPECT_EQ(*err->written(), "Hell");
+  EXPECT_EQ(*s.err->written(), "Hell");
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, SeccompTest, testing::ValuesIn(cases),

@@ -17,19 +17,16 @@ struct ProbeResult {
 };
 
 ProbeResult run_probe(const std::string& path) {
-  auto out = pipe_to_parent(), err = pipe_to_parent(), in = dev_null();
+  const Streams s{dev_null(), pipe_to_parent(), pipe_to_parent()};
   Launch launch;
   launch.path = path;
-  launch.fds[0] = in->child_fd();
-  launch.fds[1] = out->child_fd();
-  launch.fds[2] = err->child_fd();
+  s.attach(launch);
   const pid_t pid = spawn(launch);
-  out->started();
-  err->started();
+  s.started();
   ProbeResult r;
   r.outcome = wait_for(pid);
-  r.out = *out->written();
-  r.err = *err->written();
+  r.out = *s.out->written();
+  r.err = *s.err->written();
   return r;
 }
 

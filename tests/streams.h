@@ -45,4 +45,23 @@ std::unique_ptr<Stream> terminal();               // a pseudo-terminal in raw mo
 std::unique_ptr<Stream> pipe_never_delivering();  // input whose writer stays open
 std::unique_ptr<Stream> input_file_at_offset();   // reading it would move its offset
 
+// The streams of one launch, for its descriptors 0, 1 and 2.
+struct Streams {
+  std::unique_ptr<Stream> in = dev_null();
+  std::unique_ptr<Stream> out = dev_null();
+  std::unique_ptr<Stream> err = pipe_to_parent();
+
+  void attach(Launch& launch) const {
+    launch.fds[0] = in->child_fd();
+    launch.fds[1] = out->child_fd();
+    launch.fds[2] = err->child_fd();
+  }
+  // Once the child runs (see Stream::started).
+  void started() const {
+    in->started();
+    out->started();
+    err->started();
+  }
+};
+
 }  // namespace test

@@ -28,20 +28,17 @@ std::string dump(const Trace& t) {
 
 // A launch with standard error on a pipe the test reads.
 struct TracedRun {
-  std::unique_ptr<Stream> err = pipe_to_parent();
   Trace trace;
   std::string err_bytes;
 
   explicit TracedRun(const FaultPlan& plan = nullptr, std::vector<std::string> args = {}) {
+    const Streams s;
     Launch launch;
     launch.args = std::move(args);
-    auto in = dev_null(), out = dev_null();
-    launch.fds[0] = in->child_fd();
-    launch.fds[1] = out->child_fd();
-    launch.fds[2] = err->child_fd();
+    s.attach(launch);
     trace = test::trace(launch, plan);
-    err->started();
-    err_bytes = *err->written();
+    s.started();
+    err_bytes = *s.err->written();
   }
   std::vector<long> numbers() const {
     std::vector<long> n;
