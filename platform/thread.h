@@ -30,7 +30,7 @@ struct MainThread {
   Mutex print_mutex;
 };
 static_assert(offsetof(MainThread, tcb) == MainThread::tls_capacity &&
-              MainThread::tls_capacity % MainThread::tls_max_align == 0,
+                  MainThread::tls_capacity % MainThread::tls_max_align == 0,
               "the thread pointer must be the end of the buffer, aligned for any TLS block");
 
 // Lays out this executable's TLS image below the thread pointer and installs
