@@ -2,9 +2,9 @@
 # Builds the product twice from copies of the source in different folders,
 # each with its own build folder, and checks that the executable, its
 # stripped installed form and the packages are the same to the byte.
-# Usage: reproducible_build.sh CMAKE CPACK SOURCE_DIR CXX_COMPILER
+# Usage: reproducible_build.sh CMAKE CPACK SOURCE_DIR C_COMPILER CXX_COMPILER
 set -euo pipefail
-cmake=$1 cpack=$2 source=$3 cxx=$4
+cmake=$1 cpack=$2 source=$3 cc=$4 cxx=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SOURCE_DATE_EPOCH=1700000000
@@ -12,7 +12,7 @@ export SOURCE_DATE_EPOCH=1700000000
 build() {  # build SOURCE_COPY BUILD_DIR
   mkdir -p "$1"
   (cd "$source" && tar --exclude=./build --exclude=./.git -cf - .) | tar -xf - -C "$1"
-  "$cmake" -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$cxx" \
+  "$cmake" -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
     -DGREETING_BUILD_TESTS=OFF >"$2.log" 2>&1 || { cat "$2.log"; exit 1; }
   "$cmake" --build "$2" >>"$2.log" 2>&1 || { cat "$2.log"; exit 1; }
   "$cmake" --install "$2" --strip --prefix "$2/installed" >>"$2.log" 2>&1
