@@ -11,8 +11,8 @@
 namespace platform {
 
 struct ThreadControlBlock {
-  ThreadControlBlock* self;  // %fs:0, which compiled TLS access code loads
-  Mutex* print_mutex;        // %fs:8, the process's one print mutex
+  ThreadControlBlock* self;    // %fs:0, which compiled TLS access code loads
+  Mutex* print_mutex;          // %fs:8, the process's one print mutex
   std::uintptr_t reserved[3];  // unused: keeps the canary at the offset compilers expect
   std::uintptr_t stack_guard;  // %fs:0x28, where compilers keep the stack canary
 };
