@@ -172,15 +172,11 @@ std::string expected_err(const Case& c) {
   }
 }
 
-// Every run makes the same calls, whatever its environment: set the thread
-// pointer, ignore the two signals, write the text and the line end to 2 once
-// each, exit.
-bool is_the_usual_run(const std::vector<SystemCall>& calls) {
-  const std::vector<long> usual = {SYS_arch_prctl, SYS_rt_sigaction, SYS_rt_sigaction,
-                                   SYS_write,      SYS_write,        SYS_exit_group};
-  if (calls.size() != usual.size()) return false;
-  for (std::size_t i = 0; i < usual.size(); ++i)
-    if (calls[i].number != usual[i]) return false;
+// Every run makes the same calls, whatever its environment, and writes the
+// text and the line end to 2 once each.
+bool is_the_usual_run(const Trace& t) {
+  if (t.numbers() != usual_calls) return false;
+  const auto& calls = t.calls;
   return calls[3].args[0] == 2 && calls[3].data == "Hello World!" && calls[4].args[0] == 2 &&
          calls[4].data == "\n" && calls[5].args[0] == 0;
 }
@@ -204,7 +200,7 @@ std::string check(const Case& c) {
   const Outcome& outcome = t.outcome;
   std::string problems = t.error;
   if (!outcome.exited_zero()) problems += outcome.describe() + "; ";
-  if (!is_the_usual_run(t.calls)) {
+  if (!is_the_usual_run(t)) {
     problems += "system calls:";
     for (const auto& call : t.calls) problems.append(" ").append(describe(call)).append(";");
   }

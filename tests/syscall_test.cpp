@@ -40,11 +40,7 @@ struct TracedRun {
     s.started();
     err_bytes = *s.err->written();
   }
-  std::vector<long> numbers() const {
-    std::vector<long> n;
-    for (const auto& c : trace.calls) n.push_back(c.number);
-    return n;
-  }
+  std::vector<long> numbers() const { return trace.numbers(); }
 };
 
 void expect_ignored(const SystemCall& call, int signal) {
@@ -60,9 +56,7 @@ void expect_ignored(const SystemCall& call, int signal) {
 TEST(SystemCalls, ARunMakesExactlyTheseCallsInOrder) {
   TracedRun traced;
   ASSERT_EQ(traced.trace.error, "");
-  const std::vector<long> expected = {SYS_arch_prctl, SYS_rt_sigaction, SYS_rt_sigaction,
-                                      SYS_write,      SYS_write,        SYS_exit_group};
-  ASSERT_EQ(traced.numbers(), expected) << dump(traced.trace);
+  ASSERT_EQ(traced.numbers(), usual_calls) << dump(traced.trace);
   const auto& c = traced.trace.calls;
   EXPECT_EQ(c[0].args[0], static_cast<std::uint64_t>(arch_set_fs));
   EXPECT_NE(c[0].args[1], 0u);
@@ -100,21 +94,18 @@ struct FaultCase {
   std::vector<long> expected_calls;
 };
 
-const std::vector<long> all_calls = {SYS_arch_prctl, SYS_rt_sigaction, SYS_rt_sigaction,
-                                     SYS_write,      SYS_write,        SYS_exit_group};
-
 // A refused signal set-up falls back to blocking the two signals.
 const std::vector<long> calls_with_fallback = {
     SYS_arch_prctl, SYS_rt_sigaction, SYS_rt_sigaction, SYS_rt_sigprocmask,
     SYS_write,      SYS_write,        SYS_exit_group};
 
 const FaultCase fault_cases[] = {
-    {"first_write_eio", SYS_write, 0, {Fault::fail, EIO}, "\n", all_calls},
-    {"first_write_eagain", SYS_write, 0, {Fault::fail, EAGAIN}, "\n", all_calls},
-    {"first_write_eintr", SYS_write, 0, {Fault::fail, EINTR}, "\n", all_calls},
-    {"first_write_cut_to_5", SYS_write, 0, {Fault::cut_short, 5}, "Hello\n", all_calls},
-    {"first_write_cut_to_0", SYS_write, 0, {Fault::cut_short, 0}, "\n", all_calls},
-    {"second_write_epipe", SYS_write, 1, {Fault::fail, EPIPE}, "Hello World!", all_calls},
+    {"first_write_eio", SYS_write, 0, {Fault::fail, EIO}, "\n", usual_calls},
+    {"first_write_eagain", SYS_write, 0, {Fault::fail, EAGAIN}, "\n", usual_calls},
+    {"first_write_eintr", SYS_write, 0, {Fault::fail, EINTR}, "\n", usual_calls},
+    {"first_write_cut_to_5", SYS_write, 0, {Fault::cut_short, 5}, "Hello\n", usual_calls},
+    {"first_write_cut_to_0", SYS_write, 0, {Fault::cut_short, 0}, "\n", usual_calls},
+    {"second_write_epipe", SYS_write, 1, {Fault::fail, EPIPE}, "Hello World!", usual_calls},
     {"sigpipe_refused",
      SYS_rt_sigaction,
      0,

@@ -3,6 +3,8 @@
 // bytes of each write), and can make chosen calls fail or come up short.
 #pragma once
 
+#include <sys/syscall.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,7 +37,20 @@ struct Trace {
   std::vector<SystemCall> calls;
   Outcome outcome;
   std::string error;  // the harness itself failed
+
+  // The calls' numbers, in order.
+  std::vector<long> numbers() const {
+    std::vector<long> n;
+    n.reserve(calls.size());
+    for (const auto& c : calls) n.push_back(c.number);
+    return n;
+  }
 };
+
+// The calls of every ordinary run: set the thread pointer, ignore SIGPIPE
+// and SIGXFSZ, write the text and the line end, exit.
+inline const std::vector<long> usual_calls = {SYS_arch_prctl, SYS_rt_sigaction, SYS_rt_sigaction,
+                                              SYS_write,      SYS_write,        SYS_exit_group};
 
 Trace trace(Launch launch, const FaultPlan& plan = nullptr);
 
