@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The same program written the conventional way, with the C++ library.
 #include <iostream>
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The floor: the least a program with this behaviour can do.  It makes only
 # the system calls the behaviour needs, touches no memory but its own text,
 # and sets up nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up cost, side by side: spawns each program against the floor in
 // alternating pairs (floor, program, floor, program, ...) so that drift in the
 // machine's speed hits both alike, and reports medians.  The ratios, not the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Process entry and exit.  The kernel starts the program at _start with this
 // stack, 16-byte aligned, and every register but rsp undefined:
 //

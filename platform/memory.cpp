@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compiler may emit calls to these four even in freestanding code (for
 // struct copies and zeroing), so the platform defines them.  Each loop holds
 // an empty asm statement: without it the compiler recognises the loop as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A process-private futex mutex with three states: 0 free, 1 held, 2 held
 // with (possibly) waiters.  Taking a free mutex and releasing one nobody
 // waits for are a single atomic instruction each, with no system call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The diagnostic print facility: unbuffered writes to standard error under
 // one process-wide print lock that a thread may take again while it holds it.
 #pragma once

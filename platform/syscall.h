@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // System calls on Linux x86-64, without a C library.
 //
 // The kernel takes the call number in rax and up to six arguments in rdi,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main thread's thread pointer and thread-local storage, x86-64 variant
 // II: the TLS block lies just below the thread pointer, and the thread
 // control block starts at it with a pointer to itself (read back as %fs:0).

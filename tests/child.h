@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Launching the built executable as a child process, with full control over
 // what it inherits: descriptors 0-2, arguments, environment, resource limits,
 // signal mask and dispositions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An executable's ELF header and program headers, read from its file.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Counts the user-space instructions of a run with callgrind (deterministic,
 # unlike time) and checks that the count does not depend on the size of the
 # arguments and environment: the start-up must not walk argv or envp.

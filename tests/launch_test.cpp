@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built executable under the launch set-ups users actually give it: odd
 // streams on 0, 1 and 2, odd arguments, a file-size limit.  Whatever the
 // set-up, the run ends with status 0 (never by a signal), standard output

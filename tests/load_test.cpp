@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many runs at once: every one of them must behave exactly as a lone run.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The print facility's lock under real threads, in an ordinary program built
 // from the same sources.  Standard error is a pipe the test drains.
 #include <dirent.h>

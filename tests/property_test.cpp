@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random launch environments, with faults combined the way odd containers,
 // CI runners and shells combine them.  Seeded and bounded: a failure prints
 // the seed and case number, and GREETING_PROPERTY_SEED / GREETING_PROPERTY_CASE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs under seccomp filters that refuse system calls, as container profiles
 // do: the program still ends with status 0, and writes the whole line when
 // only the signal set-up was refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up code under programs other than the greeting: thread-local
 // storage of several shapes, none at all, too much, and initialisers.
 #include <gtest/gtest.h>

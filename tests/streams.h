@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stream set-ups for a child's descriptors 0-2: each makes the descriptor the
 // child inherits and, after the child has ended, tells what it can observe.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exact system calls of a run, read with ptrace, and the run's behaviour
 // when the kernel refuses or shortens some of them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small ptrace harness: runs a child under PTRACE_SYSCALL from its first
 // instruction after execve, records every system call it makes (with the
 // bytes of each write), and can make chosen calls fail or come up short.
