@@ -1,6 +1,8 @@
-# Release packages: a .tar.gz always, a .deb where dpkg-deb exists.  Their
-# contents are reproducible: every staged file gets the same fixed time
-# before archiving, entries are sorted, and owners are 0.
+# SPDX-License-Identifier: MIT
+# Release packages: a .tar.gz always, a .deb where dpkg-deb exists, and a
+# source package of the tracked files.  Their contents are reproducible:
+# every staged file gets the same fixed time before archiving, entries are
+# sorted, and owners are 0.
 
 # The fixed time: SOURCE_DATE_EPOCH when the builder sets it, else the time of
 # the last commit, else the epoch itself.
@@ -17,10 +19,21 @@ if(NOT greeting_epoch MATCHES "^[0-9]+$")
   set(greeting_epoch 0)
 endif()
 
+set(GREETING_MAINTAINER "The greeting developers <greeting-devel@example.org>" CACHE STRING
+  "Maintainer named in the .deb's control file")
+
 set(CPACK_PACKAGE_NAME greeting)
 set(CPACK_PACKAGE_VENDOR "The greeting developers")
-set(CPACK_PACKAGE_CONTACT "The greeting developers <greeting@localhost>")
+set(CPACK_PACKAGE_CONTACT "${GREETING_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION "\
+greeting writes the 12-byte text Hello World! and a line feed to standard
+error as two unbuffered writes, and exits with status 0, whatever it is
+given and whatever state its streams are in: closed, full, or a pipe whose
+reader has gone.  It is a fully static executable of about 1.3 KB with its
+own platform layer in place of a C library, for checking containers,
+sandboxes, emulators and process spawning.")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_FILE_NAME "greeting-${PROJECT_VERSION}-Linux-x86_64")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR TGZ)
@@ -28,11 +41,20 @@ find_program(GREETING_DPKG_DEB dpkg-deb)
 if(GREETING_DPKG_DEB)
   list(APPEND CPACK_GENERATOR DEB)
 endif()
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GREETING_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+
+# The source package: what git tracks, never a build tree or the repository.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME "greeting-${PROJECT_VERSION}")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/\\\\.cache/" "/_CPack_Packages/" "~$")
+
 set(CPACK_GREETING_EPOCH ${greeting_epoch})
+set(CPACK_GREETING_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cmake/package_config.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cmake/fix_package_times.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cmake/sort_tarball.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cmake/repack.cmake)
 include(CPack)

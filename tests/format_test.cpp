@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The executable's format: a static, non-PIE program with nothing for a
 // dynamic loader to do, no memory both writable and executable, and a stack
 // that is not executable.
@@ -18,16 +19,20 @@ TEST(Format, IsAStaticX8664Executable) {
   EXPECT_EQ(image.header.e_type, ET_EXEC) << "a PIE would have to relocate itself";
   EXPECT_EQ(image.count(PT_INTERP), 0) << "no program interpreter";
   EXPECT_EQ(image.count(PT_DYNAMIC), 0) << "no dynamic section";
-  EXPECT_GE(image.count(PT_LOAD), 1);
 }
 
-TEST(Format, NoSegmentIsBothWritableAndExecutable) {
+TEST(Format, OneReadAndExecuteSegmentAndNothingWritable) {
+  // Headers, code and read-only data share one page-aligned segment; a
+  // writable one would cost the run a page of its own (and a distribution's
+  // -z relro would add one).
   ElfImage image(greeting_path());
   ASSERT_FALSE(image.segments.empty());
+  EXPECT_EQ(image.count(PT_LOAD), 1);
+  EXPECT_EQ(image.count(PT_GNU_RELRO), 0);
   for (const auto& p : image.segments)
     if (p.p_type == PT_LOAD) {
-      EXPECT_FALSE((p.p_flags & PF_W) && (p.p_flags & PF_X))
-          << "segment at 0x" << std::hex << p.p_vaddr << " is writable and executable";
+      EXPECT_EQ(p.p_flags, static_cast<Elf64_Word>(PF_R | PF_X))
+          << "segment at 0x" << std::hex << p.p_vaddr << " has flags " << p.p_flags;
     }
 }
 

@@ -1,15 +1,36 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build, stripped, into a scratch prefix and checks what a user
-# gets: the executable within its size budget, and the manual page.
-# Usage: installed_size.sh CMAKE BUILD_DIR MAX_BYTES
+# gets: the executable within its size budget, with no compiler banner,
+# writing exactly the greeting line; the manual page, the license and the
+# history beside it.
+# Usage: installed_size.sh CMAKE BUILD_DIR MAX_BYTES [EMULATOR...]
 set -euo pipefail
 cmake=$1 build=$2 max=$3
+shift 3
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-"$cmake" --install "$build" --strip --prefix "$prefix" >/dev/null
-size=$(stat -c %s "$prefix/bin/greeting")
+timeout 120 "$cmake" --install "$build" --strip --prefix "$prefix" >/dev/null
+program=$prefix/bin/greeting
+size=$(stat -c %s "$program")
 echo "installed bin/greeting: $size bytes (budget $max)"
-[ -f "$prefix/share/man/man1/greeting.1" ] || { echo "FAIL: no manual page installed"; exit 1; }
-out=$("$prefix/bin/greeting" 2>&1 >/dev/null)
-[ "$out" = "Hello World!" ] || { echo "FAIL: the installed program wrote '$out'"; exit 1; }
-[ "$size" -le "$max" ] || { echo "FAIL: over budget"; exit 1; }
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+for document in share/man/man1/greeting.1.gz share/doc/greeting/copyright \
+    share/doc/greeting/changelog.gz; do
+  [ -f "$prefix/$document" ] || fail "$document is not installed"
+done
+if LC_ALL=C readelf -S -W "$program" | grep -q '\.comment'; then
+  fail "the executable carries a .comment section"
+fi
+# Bytes, not $(...): command substitution would drop a trailing line feed or
+# NUL and so hide a wrong line end.
+printf 'Hello World!\n' >"$prefix/expected"
+run_status=0
+timeout 10 "$@" "$program" 2>"$prefix/err" >"$prefix/out" </dev/null || run_status=$?
+[ "$run_status" -eq 0 ] || fail "the installed program exited with status $run_status"
+cmp -s "$prefix/err" "$prefix/expected" ||
+  fail "the installed program wrote $(od -An -c "$prefix/err" | tr -s ' ') to standard error"
+[ ! -s "$prefix/out" ] || fail "the installed program wrote to standard output"
+[ "$size" -le "$max" ] || fail "over budget"
+exit $status

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the product twice from copies of the source in different folders,
 # each with its own build folder, and checks that the executable, its
 # stripped installed form and the packages are the same to the byte.
@@ -13,7 +14,7 @@ build() {  # build SOURCE_COPY BUILD_DIR
   mkdir -p "$1"
   (cd "$source" && tar --exclude=./build --exclude=./.git -cf - .) | tar -xf - -C "$1"
   "$cmake" -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-    -DGREETING_BUILD_TESTS=OFF >"$2.log" 2>&1 || { cat "$2.log"; exit 1; }
+    -DBUILD_TESTING=OFF >"$2.log" 2>&1 || { cat "$2.log"; exit 1; }
   "$cmake" --build "$2" >>"$2.log" 2>&1 || { cat "$2.log"; exit 1; }
   "$cmake" --install "$2" --strip --prefix "$2/installed" >>"$2.log" 2>&1
   (cd "$2" && "$cpack" >>"$2.log" 2>&1) || { cat "$2.log"; exit 1; }
