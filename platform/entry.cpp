@@ -1,33 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Process entry and exit.  The kernel starts the program at _start with this
-// stack, 16-byte aligned, and every register but rsp undefined:
-//
-//   rsp -> argc
-//          argv[0] ... argv[argc - 1], NULL
-//          envp[0] ... NULL
-//          auxiliary vector (type, value) pairs, AT_NULL
-//
-// Nothing here reads it: the program takes no arguments, and the program
-// headers come from the linker-defined __ehdr_start.
+// Process start-up and exit, common to every architecture.  _start (in the
+// architecture's start.S) only aligns the stack and calls start_process; the
+// kernel's initial stack of argc, argv, envp and the auxiliary vector is not
+// read, since the program takes no arguments and the program headers come
+// from the linker-defined __ehdr_start.
 #include "signals.h"
 #include "syscall.h"
 #include "thread.h"
 
 void main();
-
-// _start clears rbp to end the frame chain for debuggers, and re-aligns the
-// stack (cheap insurance) so that the call leaves it as the ABI expects.
-asm(R"(
-    .text
-    .globl _start
-    .type _start, @function
-_start:
-    xor %ebp, %ebp
-    and $-16, %rsp
-    call start_process
-    hlt
-    .size _start, . - _start
-)");
 
 // The linker defines these around the executable's initialiser tables; the
 // reserved names are theirs, not ours.
@@ -50,8 +31,10 @@ void run(const Initialiser* first, const Initialiser* last) {
 }
 
 // Everything that may touch thread-local storage (or a stack canary, which
-// lives at %fs:0x28) runs in this separate stage, which the compiler cannot
-// inline and so cannot move above the thread pointer's set-up.
+// may live there) runs in this separate stage, which the compiler cannot
+// inline and so cannot move above the thread pointer's set-up: compilers have
+// been seen to hoist a read of the thread pointer above its write within one
+// function, asm volatile and memory clobber notwithstanding.
 [[noreturn, gnu::noinline]] void run_program() {
   platform::ignore_write_signals();
   run(__preinit_array_start, __preinit_array_end);

@@ -2,12 +2,13 @@
 #include "thread.h"
 
 #include "print.h"
-#include "syscall.h"
 
 namespace platform {
 
 namespace {
 
+// The ELF64 header and program header, as the kernel and linker lay them out
+// on every 64-bit architecture.
 struct ElfHeader {
   unsigned char ident[16];
   std::uint16_t type, machine;
@@ -23,7 +24,6 @@ struct ProgramHeader {
 };
 
 constexpr std::uint32_t pt_tls = 7;
-constexpr int arch_set_fs = 0x1002;
 
 }  // namespace
 
@@ -44,35 +44,43 @@ bool set_up_main_thread(MainThread& thread) {
   for (unsigned i = 0; i < __ehdr_start.phnum && tls == nullptr; ++i)
     if (headers[i].type == pt_tls) tls = &headers[i];
 
-  auto* tp = reinterpret_cast<unsigned char*>(&thread.tcb);
+  unsigned char* tp = thread.thread_pointer();
   if (tls != nullptr) {
     // The linker resolves TLS offsets against the segment size rounded up to
-    // its alignment, so the block must start exactly that far below tp.
+    // its alignment (variant II) or from the gap rounded up to it (variant
+    // I), so the block must lie exactly there.
     const std::uint64_t align = tls->align > 1 ? tls->align : 1;
     const std::uint64_t size = (tls->memsz + align - 1) & ~(align - 1);
     if (align > MainThread::tls_max_align || size > MainThread::tls_capacity) return false;
-    unsigned char* block = tp - size;
+    unsigned char* block = arch::tls_below_thread_pointer
+                               ? tp - size
+                               : tp + ((arch::tls_gap + align - 1) & ~(align - 1));
     // The block is stack memory holding whatever was there, so .tbss is
-    // zeroed here, a word at a time down from tp (tp is 64-byte aligned, and
-    // the words below the block are spare room in the buffer).
-    for (auto* word = reinterpret_cast<std::uint64_t*>(tp);
-         word > reinterpret_cast<std::uint64_t*>(block);)
-      *--word = 0;
+    // zeroed here, a word at a time from the end that is a word boundary:
+    // the thread pointer in variant II, the block's start in variant I.  The
+    // words past the other end are spare room in the area.
+    if constexpr (arch::tls_below_thread_pointer) {
+      for (auto* word = reinterpret_cast<std::uint64_t*>(tp);
+           word > reinterpret_cast<std::uint64_t*>(block);)
+        *--word = 0;
+    } else {
+      for (auto* word = reinterpret_cast<std::uint64_t*>(block);
+           word < reinterpret_cast<std::uint64_t*>(block + size);)
+        *word++ = 0;
+    }
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the image's address, as the linker placed it
     const auto* image = reinterpret_cast<const unsigned char*>(tls->vaddr);
     for (std::uint64_t i = 0; i < tls->filesz; ++i) block[i] = image[i];
   }
-  // Only the fields anyone reads are set: the canary slot may hold any value
-  // as long as it stays the same.
-  thread.tcb.self = &thread.tcb;
-  thread.tcb.print_mutex = &thread.print_mutex;
-  return system_call(sys::arch_prctl, arch_set_fs, tp) == 0;
+  // Only the words anyone reads are set: the rest may hold any value.
+  *reinterpret_cast<Mutex**>(tp + arch::print_mutex_slot) = &thread.print_mutex;
+  arch::fill_thread_control_block(tp);
+  return arch::set_thread_pointer(tp);
 }
 
 Mutex& print_mutex() {
-  Mutex* mutex;  // cppcheck-suppress constVariable ; handed out for locking, so not const
-  asm("mov %%fs:8, %0" : "=r"(mutex));
-  return *mutex;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the address the start-up stored
+  return *reinterpret_cast<Mutex*>(arch::thread_word<arch::print_mutex_slot>());
 }
 
 }  // namespace platform

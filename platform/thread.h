@@ -1,42 +1,51 @@
 // SPDX-License-Identifier: MIT
-// The main thread's thread pointer and thread-local storage, x86-64 variant
-// II: the TLS block lies just below the thread pointer, and the thread
-// control block starts at it with a pointer to itself (read back as %fs:0).
+// The main thread's thread pointer and thread-local storage.  Where the TLS
+// block and the thread control block lie around the thread pointer is the
+// architecture's (thread_arch.h); the arithmetic that places them is here.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "mutex.h"
+#include "thread_arch.h"
 
 namespace platform {
 
-struct ThreadControlBlock {
-  ThreadControlBlock* self;    // %fs:0, which compiled TLS access code loads
-  Mutex* print_mutex;          // %fs:8, the process's one print mutex
-  std::uintptr_t reserved[3];  // unused: keeps the canary at the offset compilers expect
-  std::uintptr_t stack_guard;  // %fs:0x28, where compilers keep the stack canary
-};
-static_assert(offsetof(ThreadControlBlock, print_mutex) == 8);
-static_assert(offsetof(ThreadControlBlock, stack_guard) == 0x28);
+inline constexpr std::size_t tls_max_align = 64;
+constexpr std::size_t round_up_to_max_align(std::size_t n) {
+  return (n + tls_max_align - 1) & ~(tls_max_align - 1);
+}
 
 // Everything the main thread needs, in one object that the start-up keeps in
 // its own never-returning frame: the kernel has already filled the stack page
 // it lands on, so start-up and the first print touch no page of their own.
 struct MainThread {
   static constexpr std::size_t tls_capacity = 256;
-  static constexpr std::size_t tls_max_align = 64;
-  alignas(tls_max_align) unsigned char tls[tls_capacity];
-  ThreadControlBlock tcb;  // the thread pointer: the end of tls, suitably aligned
-  Mutex print_mutex;
-};
-static_assert(offsetof(MainThread, tcb) == MainThread::tls_capacity &&
-                  MainThread::tls_capacity % MainThread::tls_max_align == 0,
-              "the thread pointer must be the end of the buffer, aligned for any TLS block");
+  static constexpr std::size_t tls_max_align = platform::tls_max_align;
+  // Room below and above the thread pointer, for the TLS block (below it in
+  // variant II, after the gap above it in variant I) and the control block.
+  static constexpr std::size_t room_below =
+      round_up_to_max_align(arch::tls_below_thread_pointer ? tls_capacity : arch::tcb_below);
+  static constexpr std::size_t room_above =
+      arch::tls_below_thread_pointer ? arch::tcb_above
+                                     : round_up_to_max_align(arch::tls_gap) + tls_capacity;
 
-// Lays out this executable's TLS image below the thread pointer and installs
-// the thread pointer.  False if the image does not fit or the kernel refuses:
-// no code that touches thread-local storage may run after that.
+  // The thread pointer is room_below into the area, aligned for any block.
+  alignas(tls_max_align) unsigned char area[room_below + room_above];
+  Mutex print_mutex;
+
+  unsigned char* thread_pointer() { return area + room_below; }
+};
+static_assert(MainThread::room_below % MainThread::tls_max_align == 0,
+              "the thread pointer must be aligned for any TLS block");
+static_assert(arch::tcb_above <= MainThread::room_above &&
+              arch::tcb_below <= MainThread::room_below);
+
+// Lays out this executable's TLS image around the thread pointer and
+// installs the thread pointer.  False if the image does not fit or the
+// kernel refuses: no code that touches thread-local storage may run after
+// that.
 bool set_up_main_thread(MainThread& thread);
 
 }  // namespace platform

@@ -23,6 +23,14 @@ const char* greeting_path() {
   return from_env != nullptr ? from_env : GREETING_EXECUTABLE;
 }
 
+const std::string& emulator() {
+  static const std::string path = [] {
+    const char* from_env = std::getenv("GREETING_EMULATOR");
+    return std::string(from_env != nullptr ? from_env : GREETING_EMULATOR);
+  }();
+  return path;
+}
+
 namespace {
 [[noreturn]] void die(const char* what) {
   (void)std::fprintf(stderr, "test harness: %s: %s\n", what, std::strerror(errno));
@@ -104,7 +112,7 @@ std::string TempFile::contents() const {
   for (const auto& [resource, limit] : launch.limits)
     if (::setrlimit(resource, &limit) != 0) ::_exit(202);
   if (launch.before_exec) launch.before_exec();
-  ::execve(launch.path.c_str(), argv, envp);
+  ::execve(emulated() ? emulator().c_str() : launch.path.c_str(), argv, envp);
   ::_exit(203);
 }
 
@@ -116,8 +124,17 @@ pid_t spawn(const Launch& launch) {
     return const_cast<char*>(s.c_str());
   };
   std::vector<char*> argv, envp;
-  argv.reserve(launch.args.size() + 2);
+  argv.reserve(launch.args.size() + launch.emulator_args.size() + 3);
   envp.reserve(launch.env.size() + 1);
+  // An emulator always gives its guest an argv[0]: argc 0 cannot be emulated.
+  if (emulated() && launch.empty_argv) {
+    errno = EINVAL;
+    die("argc 0 under an emulator");
+  }
+  if (emulated()) {
+    argv.push_back(as_arg(emulator()));
+    for (const auto& a : launch.emulator_args) argv.push_back(as_arg(a));
+  }
   if (!launch.empty_argv) {
     argv.push_back(as_arg(launch.path));
     for (const auto& a : launch.args) argv.push_back(as_arg(a));

@@ -18,6 +18,19 @@ namespace test {
 // The path of the executable under test, fixed when the tests are built.
 const char* greeting_path();
 
+// The emulator that runs the programs under test when they are built for
+// another machine; empty when they run natively.  spawn() starts every
+// launch through it.
+const std::string& emulator();
+inline bool emulated() { return !emulator().empty(); }
+
+// Skips the current test where the emulator stands between the test and
+// the program, with the reason the test cannot mean anything there.  A
+// macro, since GTEST_SKIP must return from the test body itself.
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): see above
+#define SKIP_UNDER_EMULATION(why) \
+  if (::test::emulated()) GTEST_SKIP() << "not under emulation: " << (why)
+
 // The 13 bytes the program must write.
 inline const std::string greeting_line = "Hello World!\n";
 
@@ -62,9 +75,11 @@ struct TempFile {
 
 struct Launch {
   std::string path = greeting_path();
-  // argv is the path followed by these, unless empty_argv.
+  // argv is the path followed by these, unless empty_argv.  Under an
+  // emulator the emulator comes first, then the path and these.
   std::vector<std::string> args;
-  bool empty_argv = false;  // execve with argv == {NULL}: argc 0
+  bool empty_argv = false;                 // execve with argv == {NULL}: argc 0 (never emulated)
+  std::vector<std::string> emulator_args;  // between the emulator and the path
   std::vector<std::string> env;
   // Descriptors the child gets as 0, 1 and 2; -1 leaves that one closed.
   int fds[3] = {-1, -1, -1};

@@ -83,6 +83,7 @@ class LaunchTest : public testing::TestWithParam<LaunchCase> {};
 
 TEST_P(LaunchTest, ExitsZeroAndWritesOnlyTheGreeting) {
   const LaunchCase& c = GetParam();
+  if (c.empty_argv) SKIP_UNDER_EMULATION("the emulator always gives its guest an argv[0]");
   const Streams s{c.in(), c.out(), c.err()};
   Launch launch;
   launch.args = c.args;

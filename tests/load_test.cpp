@@ -14,8 +14,10 @@
 namespace test {
 namespace {
 
-TEST(Load, TenThousandRunsSixtyFourAtOnceEachWithItsOwnPipes) {
-  constexpr int runs = 10000, at_once = 64;
+TEST(Load, ManyRunsSixtyFourAtOnceEachWithItsOwnPipes) {
+  // Emulated runs cost ten times as much.
+  const int runs = emulated() ? 2000 : 10000;
+  constexpr int at_once = 64;
   struct InFlight {
     Pipe out, err;
   };

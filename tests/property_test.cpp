@@ -124,8 +124,13 @@ Case generate(std::mt19937_64& rng) {
     return v;
   };
 
+  // Under an emulator, the launches the emulator itself cannot make are left
+  // out: it always gives its guest an argv[0], and it cannot load its own
+  // libraries with 3 descriptors or fewer, or reserve the guest's memory
+  // under any address-space limit tried (256 MiB included).
+  const bool native = !emulated();
   Case c;
-  c.empty_argv = chance(0.1);
+  c.empty_argv = native && chance(0.1);
   if (!c.empty_argv) c.args = strings();
   c.env = strings();
   for (auto& e : c.env) {
@@ -146,11 +151,14 @@ Case generate(std::mt19937_64& rng) {
       if (sig != SIGKILL && sig != SIGSTOP && chance(0.3)) c.ignored.push_back(sig);
   auto limit = [&](int resource, rlim_t value) { c.limits.push_back({resource, {value, value}}); };
   if (chance(0.3))
-    limit(RLIMIT_NOFILE, pick({rlim_t{0}, rlim_t{1}, rlim_t{3}, rlim_t{16}, rlim_t{1024}}));
+    limit(RLIMIT_NOFILE, native ? pick({rlim_t{0}, rlim_t{1}, rlim_t{3}, rlim_t{16}, rlim_t{1024}})
+                                : pick({rlim_t{16}, rlim_t{1024}}));
   if (chance(0.3))
     limit(RLIMIT_STACK, pick({rlim_t{512} << 10, rlim_t{1} << 20, rlim_t{8} << 20, unlimited}));
   if (chance(0.3))
-    limit(RLIMIT_AS, pick({rlim_t{4} << 20, rlim_t{16} << 20, rlim_t{256} << 20, unlimited}));
+    limit(RLIMIT_AS, native
+                         ? pick({rlim_t{4} << 20, rlim_t{16} << 20, rlim_t{256} << 20, unlimited})
+                         : unlimited);
   if (chance(0.4)) {
     c.file_size_limit = pick({0L, 1L + upto(12), 13L, 100L});
     limit(RLIMIT_FSIZE, static_cast<rlim_t>(c.file_size_limit));
@@ -196,12 +204,21 @@ std::string check(const Case& c) {
   launch.limits = c.limits;
   // Traced, so that a retried or extra write shows even where the bytes
   // that arrive would look the same (a short write at a file-size limit).
-  const Trace t = trace(launch);
-  s.started();
+  // Under an emulator ptrace would see the emulator's calls: the bytes and
+  // the status are checked alone.
+  Trace t;
+  if (emulated()) {
+    const pid_t pid = spawn(launch);
+    s.started();
+    t.outcome = wait_for(pid);
+  } else {
+    t = trace(launch);
+    s.started();
+  }
   const Outcome& outcome = t.outcome;
   std::string problems = t.error;
   if (!outcome.exited_zero()) problems += outcome.describe() + "; ";
-  if (!is_the_usual_run(t)) {
+  if (!emulated() && !is_the_usual_run(t)) {
     problems += "system calls:";
     for (const auto& call : t.calls) problems.append(" ").append(describe(call)).append(";");
   }
@@ -221,7 +238,8 @@ std::uint64_t env_number(const char* name, std::uint64_t fallback) {
 
 TEST(RandomLaunches, HoldEveryInvariant) {
   const std::uint64_t seed = env_number("GREETING_PROPERTY_SEED", 20261222);
-  const std::uint64_t runs = env_number("GREETING_PROPERTY_RUNS", 3000);
+  // Emulated runs cost ten times as much.
+  const std::uint64_t runs = env_number("GREETING_PROPERTY_RUNS", emulated() ? 600 : 3000);
   const std::uint64_t only = env_number("GREETING_PROPERTY_CASE", ~0ULL);
   int failures = 0;
   for (std::uint64_t i = 0; i < runs && failures < 10; ++i) {

@@ -3,9 +3,11 @@
 # Builds the product twice from copies of the source in different folders,
 # each with its own build folder, and checks that the executable, its
 # stripped installed form and the packages are the same to the byte.
-# Usage: reproducible_build.sh CMAKE CPACK SOURCE_DIR C_COMPILER CXX_COMPILER
+# Usage: reproducible_build.sh CMAKE CPACK SOURCE_DIR CONFIGURE_ARGUMENT...
+# (the compilers, or the toolchain file of another machine)
 set -euo pipefail
-cmake=$1 cpack=$2 source=$3 cc=$4 cxx=$5
+cmake=$1 cpack=$2 source=$3
+shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SOURCE_DATE_EPOCH=1700000000
@@ -13,15 +15,15 @@ export SOURCE_DATE_EPOCH=1700000000
 build() {  # build SOURCE_COPY BUILD_DIR
   mkdir -p "$1"
   (cd "$source" && tar --exclude=./build --exclude=./.git -cf - .) | tar -xf - -C "$1"
-  "$cmake" -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-    -DBUILD_TESTING=OFF >"$2.log" 2>&1 || { cat "$2.log"; exit 1; }
-  "$cmake" --build "$2" >>"$2.log" 2>&1 || { cat "$2.log"; exit 1; }
-  "$cmake" --install "$2" --strip --prefix "$2/installed" >>"$2.log" 2>&1
-  (cd "$2" && "$cpack" >>"$2.log" 2>&1) || { cat "$2.log"; exit 1; }
+  timeout 300 "$cmake" -S "$1" -B "$2" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    "$@" >"$2.log" 2>&1 || { cat "$2.log"; exit 1; }
+  timeout 300 "$cmake" --build "$2" >>"$2.log" 2>&1 || { cat "$2.log"; exit 1; }
+  timeout 120 "$cmake" --install "$2" --strip --prefix "$2/installed" >>"$2.log" 2>&1
+  (cd "$2" && timeout 300 "$cpack" >>"$2.log" 2>&1) || { cat "$2.log"; exit 1; }
 }
 
-build "$work/a/source" "$work/a/build"
-build "$work/elsewhere/with/a/longer/path/src" "$work/b"
+build "$work/a/source" "$work/a/build" "$@"
+build "$work/elsewhere/with/a/longer/path/src" "$work/b" "$@"
 
 status=0
 same() {
@@ -34,7 +36,11 @@ same() {
 }
 same "$work/a/build/greeting" "$work/b/greeting"
 same "$work/a/build/installed/bin/greeting" "$work/b/installed/bin/greeting"
+packages=0
 for package in "$work"/a/build/*.tar.gz "$work"/a/build/*.deb; do
-  [ -e "$package" ] && same "$package" "$work/b/$(basename "$package")"
+  [ -e "$package" ] || continue
+  same "$package" "$work/b/$(basename "$package")"
+  packages=$((packages + 1))
 done
+[ "$packages" -gt 0 ] || { echo "FAIL: no package was made"; status=1; }
 exit $status

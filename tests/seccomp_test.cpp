@@ -83,6 +83,7 @@ void PrintTo(const SeccompCase& c, std::ostream* os) { *os << c.name; }
 class SeccompTest : public testing::TestWithParam<SeccompCase> {};
 
 TEST_P(SeccompTest, RefusedCallsDoNotChangeTheOutcome) {
+  SKIP_UNDER_EMULATION("a filter would judge the emulator's own system calls");
   const SeccompCase& c = GetParam();
   const Streams s{dev_null(), pipe_to_parent(), c.err()};
   Launch launch;
@@ -101,6 +102,7 @@ TEST_P(SeccompTest, RefusedCallsDoNotChangeTheOutcome) {
 }
 
 TEST(Seccomp, FileSizeLimitWithSignalSetupRefused) {
+  SKIP_UNDER_EMULATION("a filter would judge the emulator's own system calls");
   const Streams s{dev_null(), dev_null(), regular_file()};
   Launch launch;
   s.attach(launch);

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,15 @@ struct TracedRun {
   std::vector<long> numbers() const { return trace.numbers(); }
 };
 
+// ptrace would see the emulator's calls, not the program's: under emulation
+// the emulator's own log stands in (EmulatedSystemCalls below).
+constexpr const char* traced_natively_only = "ptrace sees the emulator's system calls";
+
+class SystemCalls : public testing::Test {
+ protected:
+  void SetUp() override { SKIP_UNDER_EMULATION(traced_natively_only); }
+};
+
 void expect_ignored(const SystemCall& call, int signal) {
   EXPECT_EQ(call.args[0], static_cast<std::uint64_t>(signal));
   ASSERT_GE(call.given_bytes.size(), 8u);
@@ -54,7 +65,7 @@ void expect_ignored(const SystemCall& call, int signal) {
   EXPECT_EQ(call.args[3], 8u) << "the kernel's signal mask is 8 bytes";
 }
 
-TEST(SystemCalls, ARunMakesExactlyTheseCallsInOrder) {
+TEST_F(SystemCalls, ARunMakesExactlyTheseCallsInOrder) {
   TracedRun traced;
   ASSERT_EQ(traced.trace.error, "");
   ASSERT_EQ(traced.numbers(), usual_calls) << dump(traced.trace);
@@ -76,7 +87,7 @@ TEST(SystemCalls, ARunMakesExactlyTheseCallsInOrder) {
   EXPECT_EQ(traced.err_bytes, greeting_line);
 }
 
-TEST(SystemCalls, ArgumentsChangeNothing) {
+TEST_F(SystemCalls, ArgumentsChangeNothing) {
   TracedRun plain;
   TracedRun with_args(nullptr, std::vector<std::string>(300, std::string(200, 'a')));
   ASSERT_EQ(plain.numbers(), with_args.numbers());
@@ -132,7 +143,10 @@ const FaultCase fault_cases[] = {
 // Names the case in test listings instead of dumping its bytes.
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
-class SystemCallFaults : public testing::TestWithParam<FaultCase> {};
+class SystemCallFaults : public testing::TestWithParam<FaultCase> {
+ protected:
+  void SetUp() override { SKIP_UNDER_EMULATION(traced_natively_only); }
+};
 
 TEST_P(SystemCallFaults, RunGoesOnUnchanged) {
   const FaultCase& fc = GetParam();
@@ -154,7 +168,7 @@ TEST_P(SystemCallFaults, RunGoesOnUnchanged) {
     }
 }
 
-TEST(SystemCalls, TheFallbackBlocksExactlyTheTwoWriteSignals) {
+TEST_F(SystemCalls, TheFallbackBlocksExactlyTheTwoWriteSignals) {
   TracedRun traced([](const SystemCall& call, int) {
     return call.number == SYS_rt_sigaction ? Fault{Fault::fail, EPERM} : Fault{};
   });
@@ -167,6 +181,38 @@ TEST(SystemCalls, TheFallbackBlocksExactlyTheTwoWriteSignals) {
   std::uint64_t set;
   std::memcpy(&set, mask.given_bytes.data(), 8);
   EXPECT_EQ(set, (1u << (SIGPIPE - 1)) | (1u << (SIGXFSZ - 1)));
+}
+
+// The calls of a run as the emulator logs them (-strace -D FILE: without
+// -D the log would land in the guest's standard error), addresses left out.
+std::vector<std::string> emulated_calls(std::vector<std::string> args) {
+  TempFile log;
+  const Streams s{dev_null(), dev_null(), dev_null()};
+  Launch launch;
+  launch.emulator_args = {"-strace", "-D", log.path};
+  launch.args = std::move(args);
+  s.attach(launch);
+  const Outcome outcome = wait_for(spawn(launch));
+  EXPECT_TRUE(outcome.exited_zero()) << outcome.describe();
+  std::vector<std::string> calls;
+  std::istringstream lines(log.contents());
+  const std::regex pid("^[0-9]+ "), address("0x[0-9a-f]+");
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty())
+      calls.push_back(std::regex_replace(std::regex_replace(line, pid, ""), address, "@"));
+  return calls;
+}
+
+// On machines where the thread pointer is a register the program sets
+// itself, a run makes no call for it.
+TEST(EmulatedSystemCalls, ARunMakesExactlyTheseCallsInOrder) {
+  if (!emulated()) GTEST_SKIP() << "runs natively: the traced tests above see the calls";
+  const std::vector<std::string> expected = {
+      "rt_sigaction(SIGPIPE,@,NULL) = 0", "rt_sigaction(SIGXFSZ,@,NULL) = 0", "write(2,@,12) = 12",
+      "write(2,@,1) = 1", "exit_group(0)"};
+  EXPECT_EQ(emulated_calls({}), expected);
+  EXPECT_EQ(emulated_calls(std::vector<std::string>(300, std::string(200, 'a'))), expected)
+      << "arguments changed the calls";
 }
 
 INSTANTIATE_TEST_SUITE_P(Injected, SystemCallFaults, testing::ValuesIn(fault_cases),

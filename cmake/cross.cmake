@@ -1,0 +1,43 @@
+# SPDX-License-Identifier: MIT
+# The product for another machine.  A sub-build with that machine's toolchain
+# file makes the program, its packages and the start-up probes; this build,
+# with the host's compilers, makes the tests, which start the foreign
+# programs under the emulator.  A test that cannot mean anything under
+# emulation says so and is skipped.
+include(ExternalProject)
+
+file(READ "${GREETING_CROSS_TOOLCHAIN}" greeting_toolchain)
+if(NOT greeting_toolchain MATCHES "set\\(CMAKE_SYSTEM_PROCESSOR ([a-z0-9_]+)\\)")
+  message(FATAL_ERROR "${GREETING_CROSS_TOOLCHAIN} sets no CMAKE_SYSTEM_PROCESSOR")
+endif()
+greeting_architecture("${CMAKE_MATCH_1}" 8 greeting_cross)
+if(NOT greeting_toolchain MATCHES "set\\(CMAKE_CROSSCOMPILING_EMULATOR ([^)]+)\\)")
+  message(FATAL_ERROR "${GREETING_CROSS_TOOLCHAIN} names no CMAKE_CROSSCOMPILING_EMULATOR")
+endif()
+find_program(GREETING_EMULATOR ${CMAKE_MATCH_1} REQUIRED)
+set(greeting_cross_compiler GNU)
+if(greeting_toolchain MATCHES "set\\(CMAKE_CXX_COMPILER clang")
+  set(greeting_cross_compiler Clang)
+endif()
+
+set(greeting_product_dir ${CMAKE_BINARY_DIR}/product)
+ExternalProject_Add(greeting_cross
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${greeting_product_dir}
+  CMAKE_GENERATOR ${CMAKE_GENERATOR}
+  CMAKE_ARGS --toolchain ${GREETING_CROSS_TOOLCHAIN}
+    -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
+    -DBUILD_TESTING=OFF -DGREETING_BUILD_PROBES=ON
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  USES_TERMINAL_BUILD ON)
+
+set(greeting_under_test ${greeting_product_dir}/greeting)
+set(greeting_test_arch ${greeting_cross_ARCH})
+set(greeting_test_elf_machine ${greeting_cross_ELF_MACHINE})
+set(greeting_test_compiler ${greeting_cross_compiler})
+set(greeting_test_depends greeting_cross)
+set(greeting_probe_dir ${greeting_product_dir}/tests/fixtures)
+set(greeting_emulator ${GREETING_EMULATOR})
+set(greeting_configure_args --toolchain ${GREETING_CROSS_TOOLCHAIN})
