@@ -5,7 +5,8 @@
 # sorted, and owners are 0.
 
 # The fixed time: SOURCE_DATE_EPOCH when the builder sets it, else the time of
-# the last commit, else the epoch itself.
+# the last commit, else (in a source package, say) the date of the newest
+# entry in NEWS.
 set(greeting_epoch "$ENV{SOURCE_DATE_EPOCH}")
 if(greeting_epoch STREQUAL "")
   find_package(Git QUIET)
@@ -16,7 +17,12 @@ if(greeting_epoch STREQUAL "")
   endif()
 endif()
 if(NOT greeting_epoch MATCHES "^[0-9]+$")
-  set(greeting_epoch 0)
+  string(REGEX REPLACE "^ -- [^>]*>  " "" greeting_news_time "${greeting_news_signature}")
+  execute_process(COMMAND date -u -d "${greeting_news_time}" +%s
+    OUTPUT_VARIABLE greeting_epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(NOT greeting_epoch MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "no time for the packages: set SOURCE_DATE_EPOCH")
 endif()
 
 set(GREETING_MAINTAINER "The greeting developers <greeting-devel@example.org>" CACHE STRING

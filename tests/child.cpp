@@ -6,13 +6,16 @@
 #include <unistd.h>
 #include <csignal>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -176,5 +179,35 @@ Outcome wait_for(pid_t pid, int seconds) {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 }
+
+struct Deadline::State {
+  std::mutex mutex;
+  std::condition_variable cancelled;
+  bool done = false;
+  std::atomic<bool> expired = false;
+  std::thread watcher;
+};
+
+Deadline::Deadline(pid_t pid, int seconds) : state_(std::make_unique<State>()) {
+  state_->watcher = std::thread([state = state_.get(), pid, seconds] {
+    std::unique_lock lock(state->mutex);
+    if (!state->cancelled.wait_for(lock, std::chrono::seconds(seconds),
+                                   [state] { return state->done; })) {
+      state->expired = true;
+      ::kill(pid, SIGKILL);
+    }
+  });
+}
+
+Deadline::~Deadline() {
+  {
+    const std::lock_guard lock(state_->mutex);
+    state_->done = true;
+  }
+  state_->cancelled.notify_all();
+  state_->watcher.join();
+}
+
+bool Deadline::expired() const { return state_->expired; }
 
 }  // namespace test

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -102,10 +103,32 @@ struct Outcome {
   std::string describe() const;
 };
 
+// How long any child run of the tests may take before it is killed and
+// reported as hung: a guard against a test that would never end, not a
+// timing measurement (a run takes milliseconds, emulated ones included).
+inline constexpr int child_deadline_seconds = 20;
+
 // Waits for the child; a child still running after `seconds` is killed and
-// reported as hung (a guard against a test that would never end, not a
-// timing measurement).
-Outcome wait_for(pid_t pid, int seconds = 60);
+// reported as hung.
+Outcome wait_for(pid_t pid, int seconds = child_deadline_seconds);
+
+// Kills the child with SIGKILL if it is still alive when `seconds` have
+// passed, for waits that cannot poll (a tracer blocked in waitpid, say).
+// Destroying the guard first cancels it.
+class Deadline {
+ public:
+  explicit Deadline(pid_t pid, int seconds = child_deadline_seconds);
+  Deadline(const Deadline&) = delete;
+  Deadline& operator=(const Deadline&) = delete;
+  Deadline(Deadline&&) = delete;
+  Deadline& operator=(Deadline&&) = delete;
+  ~Deadline();
+  bool expired() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 inline Outcome run(const Launch& launch) { return wait_for(spawn(launch)); }
 

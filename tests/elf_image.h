@@ -7,7 +7,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace test {
@@ -26,6 +28,25 @@ struct ElfImage {
       if (!read_at(header.e_phoff + i * header.e_phentsize, p)) break;
       segments.push_back(p);
     }
+  }
+
+  // The first symbol whose name contains `part`, from the symbol table of
+  // an unstripped executable.
+  std::optional<Elf64_Sym> symbol(std::string_view part) const {
+    for (std::size_t i = 0; i < header.e_shnum; ++i) {
+      Elf64_Shdr table{}, names{};
+      if (!read_at(header.e_shoff + i * header.e_shentsize, table) || table.sh_type != SHT_SYMTAB ||
+          !read_at(header.e_shoff + std::size_t{table.sh_link} * header.e_shentsize, names))
+        continue;
+      for (std::size_t at = table.sh_offset;
+           at + sizeof(Elf64_Sym) <= table.sh_offset + table.sh_size; at += sizeof(Elf64_Sym)) {
+        Elf64_Sym sym{};
+        if (!read_at(at, sym) || names.sh_offset + sym.st_name >= bytes.size()) continue;
+        const std::string_view name(bytes.c_str() + names.sh_offset + sym.st_name);
+        if (name.find(part) != std::string_view::npos) return sym;
+      }
+    }
+    return std::nullopt;
   }
 
   int count(Elf64_Word type) const {

@@ -4,8 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child.h"
@@ -19,15 +23,18 @@ TEST(Load, ManyRunsSixtyFourAtOnceEachWithItsOwnPipes) {
   const int runs = emulated() ? 2000 : 10000;
   constexpr int at_once = 64;
   struct InFlight {
+    int number;  // cppcheck-suppress unusedStructMember ; read through the map's iterator
     Pipe out, err;
+    std::chrono::steady_clock::time_point deadline;
   };
   auto in = dev_null();
   std::map<pid_t, InFlight> running;
-  int started = 0, finished = 0, deviations = 0;
-  std::vector<std::string> first_problems;
-  while (finished < runs) {
+  int started = 0;
+  std::string problem;  // the first bad run stops the test
+  while (problem.empty() && (started < runs || !running.empty())) {
     while (started < runs && static_cast<int>(running.size()) < at_once) {
-      InFlight f{make_pipe(), make_pipe()};
+      InFlight f{started, make_pipe(), make_pipe(),
+                 std::chrono::steady_clock::now() + std::chrono::seconds(child_deadline_seconds)};
       Launch launch;
       launch.fds[0] = in->child_fd();
       launch.fds[1] = f.out.write.get();
@@ -39,28 +46,39 @@ TEST(Load, ManyRunsSixtyFourAtOnceEachWithItsOwnPipes) {
       ++started;
     }
     int status = 0;
-    const pid_t pid = ::waitpid(-1, &status, 0);
-    ASSERT_GT(pid, 0);
+    const pid_t pid = ::waitpid(-1, &status, WNOHANG);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // None has ended: a run past its deadline is hung, and ends the test.
+      const auto now = std::chrono::steady_clock::now();
+      for (const auto& [child, f] : running)
+        if (now > f.deadline) problem = "run " + std::to_string(f.number) + " hung";
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      continue;
+    }
     auto it = running.find(pid);
     ASSERT_NE(it, running.end());
     Outcome outcome;
     outcome.status = status;
     const std::string err = read_all(it->second.err.read.get());
     const std::string out = read_all(it->second.out.read.get());
-    if (!outcome.exited_zero() || err != greeting_line || !out.empty()) {
-      ++deviations;
-      if (first_problems.size() < 5)
-        first_problems.push_back(outcome.describe()
-                                     .append(", stderr \"")
-                                     .append(err)
-                                     .append("\", stdout \"")
-                                     .append(out)
-                                     .append("\""));
-    }
+    if (!outcome.exited_zero() || err != greeting_line || !out.empty())
+      problem.append("run ")
+          .append(std::to_string(it->second.number))
+          .append(" ")
+          .append(outcome.describe())
+          .append(", stderr \"")
+          .append(err)
+          .append("\", stdout \"")
+          .append(out)
+          .append("\"");
     running.erase(it);
-    ++finished;
   }
-  EXPECT_EQ(deviations, 0) << testing::PrintToString(first_problems);
+  for (const auto& [child, f] : running) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  EXPECT_EQ(problem, "") << "after " << started << " of " << runs << " runs started";
 }
 
 TEST(Load, TwoHundredConcurrentRunsShareOneStderrPipe) {
@@ -88,9 +106,15 @@ TEST(Load, TwoHundredConcurrentRunsShareOneStderrPipe) {
   gate.write.reset();
   shared.write.reset();
   // 2,600 bytes fit in the pipe, so nobody blocks before everyone is done.
+  // One deadline for them all, so that hung runs cost it once, not each.
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(child_deadline_seconds);
   int failures = 0;
   for (pid_t pid : pids) {
-    const Outcome outcome = wait_for(pid);
+    const auto left = std::chrono::duration_cast<std::chrono::seconds>(
+        deadline - std::chrono::steady_clock::now());
+    // Past the deadline, each remaining run is killed at once.
+    const Outcome outcome = wait_for(pid, static_cast<int>(std::max<long>(left.count(), 0)));
     if (!outcome.exited_zero()) ++failures;
   }
   const std::string all = read_all(shared.read.get());

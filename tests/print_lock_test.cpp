@@ -169,6 +169,43 @@ TEST_F(CapturedStderr, AnUnmatchedUnlockDoesNotReleaseAnotherThreadsHold) {
   EXPECT_TRUE(stray_done);
 }
 
+TEST_F(CapturedStderr, AnUnmatchedUnlockChangesNothingForLaterLocks) {
+  Watchdog dog("lock after an unmatched unlock");
+  platform::print_unlock();  // this thread holds nothing
+  platform::print_lock();
+  std::atomic<bool> other_took_it = false;
+  std::thread other([&] {
+    platform::print_lock();
+    other_took_it = true;
+    platform::print_unlock();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(other_took_it) << "the lock taken after a stray unlock kept nobody out";
+  platform::print_unlock();
+  other.join();
+  EXPECT_TRUE(other_took_it);
+}
+
+TEST_F(CapturedStderr, ALineEndFromAThreadThatDoesNotHoldTheLockWaitsForTheHolder) {
+  Watchdog dog("line end behind a holder");
+  platform::print_lock();
+  platform::print_text("a", 1);
+  std::atomic<bool> started = false;
+  std::thread other([&] {
+    started = true;
+    platform::print_line_end();
+  });
+  while (!started) std::this_thread::yield();
+  // Time for the other thread's line end to reach the lock, or, if it does
+  // not take it, to land between "a" and "b".
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  platform::print_text("b", 1);
+  platform::print_line_end();
+  platform::print_unlock();
+  other.join();
+  EXPECT_EQ(finish(), "ab\n\n");
+}
+
 // Counts this process's threads asleep in the kernel (state S in
 // /proc/self/task/*/stat).
 int sleeping_threads() {
@@ -204,12 +241,17 @@ TEST_F(CapturedStderr, EveryThreadParkedBehindAHeldLockIsReleased) {
       ++finished;
     });
   // Let them all reach the kernel's futex wait before the lock is released,
-  // so the release must wake them one after another.
-  for (int i = 0; i < 2000 && sleeping_threads() < asleep_before + waiters; ++i)
+  // so the release must wake them one after another.  Waiters that spin
+  // instead of sleeping never all show as asleep.
+  int asleep = sleeping_threads();
+  for (int i = 0; i < 5000 && asleep < asleep_before + waiters; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    asleep = sleeping_threads();
+  }
   EXPECT_EQ(finished, 0);
   platform::print_unlock();
   for (auto& th : pool) th.join();
+  EXPECT_GE(asleep, asleep_before + waiters) << "the waiters did not all sleep in the kernel";
   EXPECT_EQ(finished, waiters);
   std::string expected;
   for (int i = 0; i < waiters; ++i) expected += "w\n";

@@ -190,8 +190,9 @@ bool is_the_usual_run(const Trace& t) {
          calls[4].data == "\n" && calls[5].args[0] == 0;
 }
 
-// Runs one case; an empty result means every invariant held.
-std::string check(const Case& c) {
+// Runs one case; an empty result means every invariant held.  `hung`: the
+// run was killed at its deadline.
+std::string check(const Case& c, bool& hung) {
   const Streams s{make(c.in), make(c.out), make(c.err)};
   Launch launch;
   launch.args = c.args;
@@ -216,6 +217,7 @@ std::string check(const Case& c) {
     s.started();
   }
   const Outcome& outcome = t.outcome;
+  hung = outcome.timed_out;
   std::string problems = t.error;
   if (!outcome.exited_zero()) problems += outcome.describe() + "; ";
   if (!emulated() && !is_the_usual_run(t)) {
@@ -247,12 +249,15 @@ TEST(RandomLaunches, HoldEveryInvariant) {
     // Each case has its own generator, so one case replays on its own.
     std::mt19937_64 rng(seed ^ (0x9e3779b97f4a7c15ULL * (i + 1)));
     const Case c = generate(rng);
-    const std::string problems = check(c);
+    bool hung = false;
+    const std::string problems = check(c, hung);
     if (!problems.empty()) {
       ++failures;
       ADD_FAILURE() << "replay with GREETING_PROPERTY_SEED=" << seed
                     << " GREETING_PROPERTY_CASE=" << i << "\n  " << c.describe() << "\n  "
                     << problems;
+      // A hung run costs its whole deadline: one is enough to stop at.
+      if (hung) break;
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "child.h"
 #include "elf_image.h"
 #include "streams.h"
+#include "tracer.h"
 
 namespace test {
 namespace {
@@ -17,8 +18,8 @@ struct ProbeResult {
   std::string out, err;
 };
 
-ProbeResult run_probe(const std::string& path) {
-  const Streams s{dev_null(), pipe_to_parent(), pipe_to_parent()};
+ProbeResult run_probe(const std::string& path, StreamFactory err = pipe_to_parent) {
+  const Streams s{dev_null(), pipe_to_parent(), err()};
   Launch launch;
   launch.path = path;
   s.attach(launch);
@@ -27,7 +28,7 @@ ProbeResult run_probe(const std::string& path) {
   ProbeResult r;
   r.outcome = wait_for(pid);
   r.out = *s.out->written();
-  r.err = *s.err->written();
+  if (auto bytes = s.err->written()) r.err = *bytes;
   return r;
 }
 
@@ -37,6 +38,24 @@ TEST(StartUp, LaysOutThreadLocalStorageAsCompiledCodeExpects) {
   EXPECT_EQ(r.out, "ok\n");
 }
 
+TEST(StartUp, ThreadLocalZeroDataIsZeroWhateverTheStackHeld) {
+  // The kernel hands over fresh zero pages below the stack pointer, where
+  // the start-up keeps the TLS block; filled with 0xAA first, they show
+  // whether the start-up clears what it must.
+  SKIP_UNDER_EMULATION("ptrace would fill the emulator's stack, not the program's");
+  const Streams s{dev_null(), pipe_to_parent(), pipe_to_parent()};
+  Launch launch;
+  launch.path = TLS_PROBE;
+  s.attach(launch);
+  TraceOptions options;
+  options.dirty_stack_bytes = std::size_t{16} * 1024;
+  const Trace t = trace(launch, nullptr, options);
+  s.started();
+  ASSERT_EQ(t.error, "");
+  EXPECT_TRUE(t.outcome.exited_zero()) << t.outcome.describe();
+  EXPECT_EQ(*s.out->written(), "ok\n");
+}
+
 TEST(StartUp, RunsAProgramWithoutThreadLocalStorage) {
   ASSERT_EQ(ElfImage(NO_TLS_PROBE).count(PT_TLS), 0) << "the fixture should have no TLS segment";
   auto r = run_probe(NO_TLS_PROBE);
@@ -44,16 +63,37 @@ TEST(StartUp, RunsAProgramWithoutThreadLocalStorage) {
   EXPECT_EQ(r.out, "ok\n");
 }
 
-TEST(StartUp, RefusesToRunWhenThreadLocalStorageDoesNotFit) {
-  auto r = run_probe(TLS_TOO_BIG_PROBE);
+// Thread-local storage the start-up cannot place: the program must not run
+// at all, and writes nothing.
+struct RefusedCase {
+  const char* name;
+  const char* probe;  // cppcheck-suppress unusedStructMember ; read through GetParam()
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedStartUp : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedStartUp, EndsWithStatus127AndWritesNothing) {
+  auto r = run_probe(GetParam().probe);
   ASSERT_TRUE(WIFEXITED(r.outcome.status)) << r.outcome.describe();
   EXPECT_EQ(WEXITSTATUS(r.outcome.status), 127);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
 }
 
-TEST(StartUp, RunsInitialisersInOrderBeforeMain) {
-  auto r = run_probe(INIT_PROBE);
+const RefusedCase refused_cases[] = {
+    {"too_big", TLS_TOO_BIG_PROBE},
+    {"aligned_beyond_64", TLS_OVERALIGNED_PROBE},
+};
+
+INSTANTIATE_TEST_SUITE_P(ThreadLocalStorage, RefusedStartUp, testing::ValuesIn(refused_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartUp, RunsInitialisersInOrderBeforeMainWithSignalsAlreadySet) {
+  // The first initialiser writes to a pipe whose reader has gone: SIGPIPE
+  // must already be ignored then.
+  auto r = run_probe(INIT_PROBE, pipe_reader_gone);
   EXPECT_TRUE(r.outcome.exited_zero()) << r.outcome.describe();
   EXPECT_EQ(r.out, "preinit\ninit\nmain\n");
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "child.h"
+#include "elf_image.h"
 #include "streams.h"
 #include "tracer.h"
 
@@ -34,12 +35,13 @@ struct TracedRun {
   Trace trace;
   std::string err_bytes;
 
-  explicit TracedRun(const FaultPlan& plan = nullptr, std::vector<std::string> args = {}) {
+  explicit TracedRun(const FaultPlan& plan = nullptr, std::vector<std::string> args = {},
+                     const TraceOptions& options = {}) {
     const Streams s;
     Launch launch;
     launch.args = std::move(args);
     s.attach(launch);
-    trace = test::trace(launch, plan);
+    trace = test::trace(launch, plan, options);
     s.started();
     err_bytes = *s.err->written();
   }
@@ -85,6 +87,38 @@ TEST_F(SystemCalls, ARunMakesExactlyTheseCallsInOrder) {
   EXPECT_FALSE(c[5].returned);
   EXPECT_TRUE(traced.trace.outcome.exited_zero()) << traced.trace.outcome.describe();
   EXPECT_EQ(traced.err_bytes, greeting_line);
+}
+
+// Where the program keeps its print lock's hold count, relative to the
+// thread pointer: its one thread-local variable, in the TLS block that ends
+// at the thread pointer (x86-64's variant II).
+std::int64_t hold_count_offset() {
+  const ElfImage image(greeting_path());
+  const auto hold = image.symbol("hold_count");
+  EXPECT_TRUE(hold.has_value()) << "no hold_count symbol: is the executable stripped?";
+  for (const auto& p : image.segments)
+    if (p.p_type == PT_TLS && hold) {
+      const std::uint64_t align = p.p_align > 1 ? p.p_align : 1;
+      const std::uint64_t size = (p.p_memsz + align - 1) & ~(align - 1);
+      return static_cast<std::int64_t>(hold->st_value) - static_cast<std::int64_t>(size);
+    }
+  ADD_FAILURE() << "no TLS segment";
+  return 0;
+}
+
+TEST_F(SystemCalls, EveryWriteIsMadeWithThePrintLockHeld) {
+  TraceOptions options;
+  options.hold_count_offset = hold_count_offset();
+  TracedRun traced(nullptr, {}, options);
+  ASSERT_EQ(traced.numbers(), usual_calls) << dump(traced.trace);
+  for (const auto& c : traced.trace.calls)
+    if (c.number == SYS_write) {
+      ASSERT_TRUE(c.lock_word && c.hold_count) << "could not read the lock at " << describe(c);
+      EXPECT_NE(*c.lock_word, 0u) << "the print mutex is free at " << describe(c);
+      // The text is written under main's hold; the line end under its own
+      // nested one as well.
+      EXPECT_EQ(*c.hold_count, c.data == "\n" ? 2u : 1u) << "hold count at " << describe(c);
+    }
 }
 
 TEST_F(SystemCalls, ArgumentsChangeNothing) {

@@ -28,6 +28,25 @@ std::string read_child(pid_t pid, std::uint64_t address, std::size_t length) {
   return out;
 }
 
+template <typename T>
+std::optional<T> read_word(pid_t pid, std::uint64_t address) {
+  const std::string bytes = read_child(pid, address, sizeof(T));
+  if (bytes.size() != sizeof(T)) return std::nullopt;
+  T value;
+  std::memcpy(&value, bytes.data(), sizeof value);
+  return value;
+}
+
+bool fill_below_stack(pid_t pid, std::size_t bytes) {
+  user_regs_struct regs{};
+  if (::ptrace(PTRACE_GETREGS, pid, nullptr, &regs) != 0) return false;
+  std::string filler(bytes, '\xAA');
+  iovec local{filler.data(), bytes};
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): an address in the child, never dereferenced here
+  iovec remote{reinterpret_cast<void*>(regs.rsp - bytes), bytes};
+  return ::process_vm_writev(pid, &local, 1, &remote, 1, 0) == static_cast<ssize_t>(bytes);
+}
+
 }  // namespace
 
 std::string describe(const SystemCall& call) {
@@ -40,7 +59,7 @@ std::string describe(const SystemCall& call) {
   return s.str();
 }
 
-Trace trace(Launch launch, const FaultPlan& plan) {
+Trace trace(Launch launch, const FaultPlan& plan, const TraceOptions& options) {
   Trace t;
   auto previous = std::move(launch.before_exec);
   launch.before_exec = [previous] {
@@ -50,6 +69,7 @@ Trace trace(Launch launch, const FaultPlan& plan) {
     (void)::raise(SIGSTOP);
   };
   const pid_t pid = spawn(launch);
+  const Deadline deadline(pid, options.seconds);
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) {
     t.error = "child did not stop before exec";
@@ -63,6 +83,8 @@ Trace trace(Launch launch, const FaultPlan& plan) {
   std::map<long, int> seen;  // calls made so far, by number
   Fault pending;             // decided at the entry of the call in progress
   unsigned long long saved_rdx = 0;
+  std::uint64_t thread_pointer = 0;  // once the program has set it
+  constexpr std::uint64_t arch_set_fs = 0x1002;
   int deliver = 0;
   for (;;) {
     ::ptrace(PTRACE_SYSCALL, pid, nullptr, deliver);
@@ -73,11 +95,16 @@ Trace trace(Launch launch, const FaultPlan& plan) {
     }
     if (WIFEXITED(status) || WIFSIGNALED(status)) {
       t.outcome.status = status;
+      t.outcome.timed_out = deadline.expired();
       return t;
     }
     const int sig = WSTOPSIG(status);
     if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXEC << 8))) {
       after_exec = true;
+      if (options.dirty_stack_bytes > 0 && !fill_below_stack(pid, options.dirty_stack_bytes)) {
+        t.error = "could not fill the stack";
+        break;
+      }
       continue;
     }
     if (sig != (SIGTRAP | 0x80)) {
@@ -98,7 +125,17 @@ Trace trace(Launch launch, const FaultPlan& plan) {
       const auto& entry = info.entry;
       call.number = static_cast<long>(entry.nr);
       for (int i = 0; i < 6; ++i) call.args[i] = entry.args[i];
-      if (call.number == SYS_write) call.data = read_child(pid, call.args[1], call.args[2]);
+      if (call.number == SYS_arch_prctl && call.args[0] == arch_set_fs)
+        thread_pointer = call.args[1];
+      if (call.number == SYS_write) {
+        call.data = read_child(pid, call.args[1], call.args[2]);
+        if (options.hold_count_offset && thread_pointer != 0) {
+          if (auto mutex = read_word<std::uint64_t>(pid, thread_pointer + 8))
+            call.lock_word = read_word<std::uint32_t>(pid, *mutex);
+          call.hold_count = read_word<std::uint32_t>(
+              pid, thread_pointer + static_cast<std::uint64_t>(*options.hold_count_offset));
+        }
+      }
       if (call.number == SYS_rt_sigaction && call.args[1] != 0)
         call.given_bytes = read_child(pid, call.args[1], 32);
       if (call.number == SYS_rt_sigprocmask && call.args[1] != 0)
@@ -138,6 +175,7 @@ Trace trace(Launch launch, const FaultPlan& plan) {
   }
   ::kill(pid, SIGKILL);
   t.outcome = wait_for(pid);
+  t.outcome.timed_out = t.outcome.timed_out || deadline.expired();
   return t;
 }
 

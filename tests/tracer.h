@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct SystemCall {
   std::string data;         // write: the bytes handed to the kernel
   std::string given_bytes;  // rt_sigaction: the new action; rt_sigprocmask: the set
   bool returned = false;    // exit_group never returns
+  // write: the print lock's state at the call's entry, where asked for
+  // (TraceOptions::hold_count_offset): the mutex word the thread pointer
+  // leads to, and the calling thread's hold count.
+  std::optional<std::uint32_t> lock_word, hold_count;
 };
 
 // What to do to one call, decided at its entry.
@@ -53,7 +58,21 @@ struct Trace {
 inline const std::vector<long> usual_calls = {SYS_arch_prctl, SYS_rt_sigaction, SYS_rt_sigaction,
                                               SYS_write,      SYS_write,        SYS_exit_group};
 
-Trace trace(Launch launch, const FaultPlan& plan = nullptr);
+struct TraceOptions {
+  // Where the hold count lies relative to the thread pointer (the argument
+  // of arch_prctl(ARCH_SET_FS)); the print mutex's address is the word at
+  // the thread pointer + 8.  Unset: the lock is not read.
+  std::optional<std::int64_t> hold_count_offset;
+  // Fills this many bytes below the new program's stack pointer with 0xAA
+  // at the exec stop, so that memory the start-up must clear is not the
+  // fresh zero pages the kernel provides.
+  std::size_t dirty_stack_bytes = 0;
+  int seconds = child_deadline_seconds;  // the run's deadline
+};
+
+// Runs the launch under ptrace to its end or its deadline (then killed and
+// reported as hung).
+Trace trace(Launch launch, const FaultPlan& plan = nullptr, const TraceOptions& options = {});
 
 std::string describe(const SystemCall& call);
 
