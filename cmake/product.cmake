@@ -51,6 +51,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/documents.cmake)
 install(TARGETS greeting RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 include(${CMAKE_CURRENT_LIST_DIR}/../packaging.cmake)
+if(NOT CMAKE_CROSSCOMPILING)
+  include(${CMAKE_CURRENT_LIST_DIR}/image.cmake)
+endif()
 
 # The benchmark times real start-ups against an x86-64 floor.
 if(GREETING_ARCH STREQUAL "x86_64")

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Makes the container image of just the program: an OCI image layout and an
+# OCI archive of it, the same bytes from any folder, umask, time zone or
+# user.  Per architecture, one layer holding usr/, usr/bin/ and
+# usr/bin/greeting (0755, owner 0:0) and a config whose entrypoint is the
+# program; over them, an image index whose manifests carry their platform.
+#
+# Who writes what:
+# - GNU tar writes each layer's tar (sorted, ustar, owner 0, the fixed time),
+#   since umoci's own repack would take the disk's times and the umask's
+#   modes, and add a root entry;
+# - umoci makes the layout, adds each layer verbatim (compressing it),
+#   writes each config and manifest with the fixed time, and drops orphan
+#   blobs;
+# - this script writes the image index and the final index.json, since umoci
+#   writes no platform fields, and the archive, with GNU tar.
+#
+# Usage: oci_image.sh OUTPUT_DIR VERSION EPOCH ARCH=PROGRAM...
+#   ARCH is Debian's and OCI's name (amd64, arm64, riscv64); PROGRAM the
+#   stripped executable for it.  OUTPUT_DIR gets oci/ (the layout) and
+#   greeting-VERSION.oci.tar.
+set -euo pipefail
+out=$1 version=$2 epoch=$3
+shift 3
+[ $# -gt 0 ] || { echo "no program given" >&2; exit 2; }
+# Everything the image holds is stated here, not taken from the builder.
+export TZ=UTC LC_ALL=C
+umask 022
+created=$(date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%SZ)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+layout=$out/oci
+rm -rf "$layout" "$out/greeting-$version.oci.tar"
+mkdir -p "$out"
+
+stamp() { touch -h -d "@$epoch" "$@"; }
+tar_fixed() {  # tar_fixed DIR ARCHIVE ENTRY...: a tar that depends on nothing but its input
+  local dir=$1 archive=$2
+  shift 2
+  tar --format=ustar -b1 --sort=name --mtime="@$epoch" --owner=0 --group=0 --numeric-owner \
+    --mode='u=rwX,go=rX' -C "$dir" -cf "$archive" "$@"
+}
+descriptor() {  # descriptor MEDIA_TYPE FILE: an OCI descriptor of the file, as JSON
+  jq -cn --arg type "$1" --arg digest "sha256:$(sha256sum "$2" | cut -d' ' -f1)" \
+    --argjson size "$(stat -c %s "$2")" '{mediaType: $type, digest: $digest, size: $size}'
+}
+manifest_type=application/vnd.oci.image.manifest.v1+json
+index_type=application/vnd.oci.image.index.v1+json
+
+umoci init --layout "$layout"
+entries=()
+for pair in "$@"; do
+  arch=${pair%%=*} program=${pair#*=}
+  [ -f "$program" ] || { echo "no program for $arch: $program" >&2; exit 1; }
+  root=$work/$arch
+  mkdir -p "$root/usr/bin"
+  cp "$program" "$root/usr/bin/greeting"
+  chmod 0755 "$root/usr" "$root/usr/bin" "$root/usr/bin/greeting"
+  stamp "$root/usr" "$root/usr/bin" "$root/usr/bin/greeting"
+  tar_fixed "$root" "$work/$arch.tar" usr
+  umoci new --image "$layout:$version-$arch"
+  umoci raw add-layer --image "$layout:$version-$arch" --history.created "$created" \
+    --history.created_by "greeting $version" "$work/$arch.tar"
+  umoci config --image "$layout:$version-$arch" --no-history --created "$created" \
+    --os linux --architecture "$arch" --config.entrypoint /usr/bin/greeting
+  manifest=$(jq -r --arg ref "$version-$arch" \
+    '.manifests[] | select(.annotations["org.opencontainers.image.ref.name"] == $ref) | .digest' \
+    "$layout/index.json")
+  entries+=("$(descriptor $manifest_type "$layout/blobs/sha256/${manifest#sha256:}" |
+    jq -c --arg arch "$arch" '. + {platform: {architecture: $arch, os: "linux"}}')")
+done
+umoci gc --layout "$layout"
+
+# The image index: one manifest per platform, in the order given.
+index=$work/index.json
+printf '%s\n' "${entries[@]}" |
+  jq -cs --arg type $index_type '{schemaVersion: 2, mediaType: $type, manifests: .}' |
+  tr -d '\n' >"$index"
+index_digest=$(sha256sum "$index" | cut -d' ' -f1)
+cp "$index" "$layout/blobs/sha256/$index_digest"
+# index.json names the multi-platform image VERSION, and each platform's
+# image VERSION-ARCH, for tools that take one image only.
+ref=org.opencontainers.image.ref.name
+{
+  descriptor $index_type "$index" | jq -c --arg ref $ref --arg v "$version" '. + {annotations: {($ref): $v}}'
+  printf '%s\n' "${entries[@]}" |
+    jq -c --arg ref $ref --arg v "$version" '. + {annotations: {($ref): ($v + "-" + .platform.architecture)}}'
+} | jq -cs --arg type $index_type '{schemaVersion: 2, mediaType: $type, manifests: .}' |
+  tr -d '\n' >"$layout/index.json"
+
+# umoci writes its blobs 0600 and the folders by the umask: the archive
+# states its own modes, owner and time.
+find "$layout" -exec touch -h -d "@$epoch" {} +
+tar_fixed "$layout" "$out/greeting-$version.oci.tar" blobs index.json oci-layout
+echo "image index sha256:$index_digest"
+echo "archive $out/greeting-$version.oci.tar ($(stat -c %s "$out/greeting-$version.oci.tar") bytes)"

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Runs the container image for real under OCI runtimes, as root: umoci
+# unpacks this machine's image into a bundle, and crun and runc run it.  In
+# every case standard error receives exactly the 13 bytes, standard output
+# nothing, and the status is 0: plain, with a read-only root file system, as
+# user 65534:65534, and (crun, which passes the descriptors through; runc
+# would put its own pipes between) with standard error a pipe whose reader
+# has gone, as process 1 of the container and as an ordinary process.  Everything it starts it stops, and it leaves no container,
+# bundle or state behind.
+# Usage: oci_runtime.sh LAYOUT REF
+# Exits 77 (skipped) where it cannot run: not root, or no runtime.
+set -euo pipefail
+layout=$1 ref=$2
+if [ "$(id -u)" != 0 ]; then echo "skipped: OCI runtimes need root here"; exit 77; fi
+for tool in umoci jq crun runc unshare; do
+  command -v $tool >/dev/null || { echo "skipped: no $tool"; exit 77; }
+done
+work=$(mktemp -d)
+state=$work/state
+ids=()
+cleanup() {
+  for id in "${ids[@]}"; do
+    crun --root "$state/crun" delete -f "$id" >/dev/null 2>&1 || true
+    runc --root "$state/runc" delete -f "$id" >/dev/null 2>&1 || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$state/crun" "$state/runc"
+
+umoci unpack --image "$layout:$ref" "$work/bundle" >/dev/null
+# umoci's config asks for a terminal, which runc would then fail to open.
+jq '.process.terminal = false' "$work/bundle/config.json" >"$work/plain.json"
+jq '.root.readonly = true' "$work/plain.json" >"$work/readonly.json"
+jq '.process.user = {uid: 65534, gid: 65534}' "$work/plain.json" >"$work/nobody.json"
+# In its own PID namespace the program is process 1, which the kernel spares
+# signals it has no handler for: SIGPIPE could not end it even unignored.  So
+# the broken pipe is also tried in the host's PID namespace, where it could.
+jq '.linux.namespaces |= map(select(.type != "pid"))' "$work/plain.json" >"$work/host-pids.json"
+printf 'Hello World!\n' >"$work/expected"
+
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+# run RUNTIME CONFIG NAME [broken]: runs the bundle once and checks it.
+run() {
+  local runtime=$1 config=$2 name=$3 broken=${4:-}
+  local id="greeting-test-$$-$name"
+  ids+=("$id")
+  cp "$work/$config.json" "$work/bundle/config.json"
+  local command=("$runtime" --root "$state/$runtime" run -b "$work/bundle" "$id")
+  if [ "$runtime" = crun ]; then
+    # crun 1.8 refuses this host's hybrid cgroup layout; in a private mount
+    # namespace with the cgroup v2 mount hidden it sees cgroup v1 alone.
+    command=(unshare -m sh -c 'umount /sys/fs/cgroup/unified 2>/dev/null; exec "$@"' sh "${command[@]}")
+  fi
+  local got=0
+  rm -f "$work/err" "$work/out"
+  if [ -n "$broken" ]; then
+    # A pipe whose reader has exited before the container starts.
+    local pipe
+    exec {pipe}> >(:)
+    wait $! || true
+    timeout 60 "${command[@]}" </dev/null >"$work/out" 2>&"$pipe" || got=$?
+    exec {pipe}>&-
+    : >"$work/err"
+  else
+    timeout 60 "${command[@]}" </dev/null >"$work/out" 2>"$work/err" || got=$?
+  fi
+  if [ "$got" -ne 0 ]; then
+    fail "$name: status $got$( [ "$got" -gt 128 ] && echo " (signal $((got - 128)))")"
+  fi
+  if [ -z "$broken" ] && ! cmp -s "$work/err" "$work/expected"; then
+    fail "$name: standard error held $(od -An -c "$work/err" | tr -s ' ')"
+  fi
+  [ ! -s "$work/out" ] || fail "$name: standard output held $(od -An -c "$work/out" | tr -s ' ')"
+  [ "$got" -ne 0 ] || [ -n "$broken" ] || echo "ok: $name"
+  [ "$got" -ne 0 ] || [ -z "$broken" ] || echo "ok: $name (exit 0, not ended by SIGPIPE)"
+}
+
+for runtime in crun runc; do
+  run $runtime plain "$runtime-plain"
+  run $runtime readonly "$runtime-read-only-root"
+  run $runtime nobody "$runtime-user-65534"
+done
+run crun plain crun-stderr-reader-gone broken
+run crun host-pids crun-stderr-reader-gone-not-process-1 broken
+
+for runtime in crun runc; do
+  [ -z "$("$runtime" --root "$state/$runtime" list -q 2>/dev/null)" ] ||
+    fail "$runtime left a container behind"
+done
+exit $status
