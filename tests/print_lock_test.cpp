@@ -122,6 +122,38 @@ TEST_F(CapturedStderr, EveryLineArrivesWholeFromManyThreads) {
     EXPECT_EQ(seen["thread " + std::to_string(t) + " says hello"], lines);
 }
 
+// Another thread that takes the print lock once, as soon as it can.
+class Contender {
+ public:
+  Contender()
+      : thread_([this] {
+          platform::print_lock();
+          took_ = true;
+          platform::print_unlock();
+        }) {}
+  Contender(const Contender&) = delete;
+  Contender& operator=(const Contender&) = delete;
+  Contender(Contender&&) = delete;
+  Contender& operator=(Contender&&) = delete;
+  ~Contender() { join(); }
+  // Whether it has the lock by now, after a moment to reach it.
+  bool took_after_a_moment() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return took_;
+  }
+  bool took_once_done() {
+    join();
+    return took_;
+  }
+
+ private:
+  void join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  std::atomic<bool> took_ = false;
+  std::thread thread_;
+};
+
 TEST_F(CapturedStderr, NestedLockingByOneThreadThenAnotherThreadTakesIt) {
   Watchdog dog("nested locking");
   platform::print_lock();
@@ -131,23 +163,16 @@ TEST_F(CapturedStderr, NestedLockingByOneThreadThenAnotherThreadTakesIt) {
   platform::print_line_end();  // takes and releases the lock itself, nested
   platform::print_unlock();
   platform::print_unlock();
-  std::atomic<bool> other_took_it = false;
-  std::thread other([&] {
-    platform::print_lock();
-    other_took_it = true;
-    platform::print_unlock();
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(other_took_it) << "the lock was released before the last unlock";
+  Contender other;
+  EXPECT_FALSE(other.took_after_a_moment()) << "the lock was released before the last unlock";
   platform::print_unlock();
-  other.join();
-  EXPECT_TRUE(other_took_it);
+  EXPECT_TRUE(other.took_once_done());
   EXPECT_EQ(finish(), "a\n");
 }
 
 TEST_F(CapturedStderr, AnUnmatchedUnlockDoesNotReleaseAnotherThreadsHold) {
   Watchdog dog("unmatched unlock");
-  std::atomic<bool> held = false, release = false, stray_done = false;
+  std::atomic<bool> held = false, release = false;
   std::thread holder([&] {
     platform::print_lock();
     held = true;
@@ -156,34 +181,22 @@ TEST_F(CapturedStderr, AnUnmatchedUnlockDoesNotReleaseAnotherThreadsHold) {
   });
   while (!held) std::this_thread::yield();
   platform::print_unlock();  // this thread holds nothing
-  std::thread taker([&] {
-    platform::print_lock();
-    stray_done = true;
-    platform::print_unlock();
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(stray_done) << "a stray unlock released the holder's lock";
+  Contender taker;
+  EXPECT_FALSE(taker.took_after_a_moment()) << "a stray unlock released the holder's lock";
   release = true;
   holder.join();
-  taker.join();
-  EXPECT_TRUE(stray_done);
+  EXPECT_TRUE(taker.took_once_done());
 }
 
 TEST_F(CapturedStderr, AnUnmatchedUnlockChangesNothingForLaterLocks) {
   Watchdog dog("lock after an unmatched unlock");
   platform::print_unlock();  // this thread holds nothing
   platform::print_lock();
-  std::atomic<bool> other_took_it = false;
-  std::thread other([&] {
-    platform::print_lock();
-    other_took_it = true;
-    platform::print_unlock();
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(other_took_it) << "the lock taken after a stray unlock kept nobody out";
+  Contender other;
+  EXPECT_FALSE(other.took_after_a_moment())
+      << "the lock taken after a stray unlock kept nobody out";
   platform::print_unlock();
-  other.join();
-  EXPECT_TRUE(other_took_it);
+  EXPECT_TRUE(other.took_once_done());
 }
 
 TEST_F(CapturedStderr, ALineEndFromAThreadThatDoesNotHoldTheLockWaitsForTheHolder) {
