@@ -67,6 +67,7 @@ for pair in "$@"; do
   manifest=$(jq -r --arg ref "$version-$arch" \
     '.manifests[] | select(.annotations["org.opencontainers.image.ref.name"] == $ref) | .digest' \
     "$layout/index.json")
+  echo "manifest $arch $manifest"
   entries+=("$(descriptor $manifest_type "$layout/blobs/sha256/${manifest#sha256:}" |
     jq -c --arg arch "$arch" '. + {platform: {architecture: $arch, os: "linux"}}')")
 done
