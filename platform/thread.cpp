@@ -50,11 +50,10 @@ bool set_up_main_thread(MainThread& thread) {
     // its alignment (variant II) or from the gap rounded up to it (variant
     // I), so the block must lie exactly there.
     const std::uint64_t align = tls->align > 1 ? tls->align : 1;
-    const std::uint64_t size = (tls->memsz + align - 1) & ~(align - 1);
+    const std::uint64_t size = align_up(tls->memsz, align);
     if (align > MainThread::tls_max_align || size > MainThread::tls_capacity) return false;
-    unsigned char* block = arch::tls_below_thread_pointer
-                               ? tp - size
-                               : tp + ((arch::tls_gap + align - 1) & ~(align - 1));
+    unsigned char* block =
+        arch::tls_below_thread_pointer ? tp - size : tp + align_up(arch::tls_gap, align);
     // The block is stack memory holding whatever was there, so .tbss is
     // zeroed here, a word at a time from the end that is a word boundary:
     // the thread pointer in variant II, the block's start in variant I.  The

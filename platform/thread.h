@@ -12,9 +12,9 @@
 
 namespace platform {
 
-inline constexpr std::size_t tls_max_align = 64;
-constexpr std::size_t round_up_to_max_align(std::size_t n) {
-  return (n + tls_max_align - 1) & ~(tls_max_align - 1);
+// n rounded up to a multiple of align, a power of two.
+constexpr std::uint64_t align_up(std::uint64_t n, std::uint64_t align) {
+  return (n + align - 1) & ~(align - 1);
 }
 
 // Everything the main thread needs, in one object that the start-up keeps in
@@ -22,14 +22,14 @@ constexpr std::size_t round_up_to_max_align(std::size_t n) {
 // it lands on, so start-up and the first print touch no page of their own.
 struct MainThread {
   static constexpr std::size_t tls_capacity = 256;
-  static constexpr std::size_t tls_max_align = platform::tls_max_align;
+  static constexpr std::size_t tls_max_align = 64;
   // Room below and above the thread pointer, for the TLS block (below it in
   // variant II, after the gap above it in variant I) and the control block.
   static constexpr std::size_t room_below =
-      round_up_to_max_align(arch::tls_below_thread_pointer ? tls_capacity : arch::tcb_below);
+      align_up(arch::tls_below_thread_pointer ? tls_capacity : arch::tcb_below, tls_max_align);
   static constexpr std::size_t room_above =
       arch::tls_below_thread_pointer ? arch::tcb_above
-                                     : round_up_to_max_align(arch::tls_gap) + tls_capacity;
+                                     : align_up(arch::tls_gap, tls_max_align) + tls_capacity;
 
   // The thread pointer is room_below into the area, aligned for any block.
   alignas(tls_max_align) unsigned char area[room_below + room_above];

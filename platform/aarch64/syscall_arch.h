@@ -5,15 +5,9 @@
 // it returns the result in x0 and preserves every other register.
 #pragma once
 
-namespace platform {
+#include "../generic/syscall_numbers.h"
 
-namespace sys {
-inline constexpr long write = 64;
-inline constexpr long rt_sigaction = 134;
-inline constexpr long rt_sigprocmask = 135;
-inline constexpr long futex = 98;
-inline constexpr long exit_group = 94;
-}  // namespace sys
+namespace platform {
 
 namespace arch {
 

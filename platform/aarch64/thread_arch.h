@@ -25,17 +25,15 @@ inline bool set_thread_pointer(unsigned char* tp) {
   return true;
 }
 
-template <std::ptrdiff_t offset>
-inline std::uintptr_t thread_word() {
-  const unsigned char* tp;
-  asm("mrs %0, tpidr_el0" : "=r"(tp));
-  return *reinterpret_cast<const std::uintptr_t*>(tp + offset);
-}
-
 inline unsigned char* thread_pointer() {
   unsigned char* tp;
   asm("mrs %0, tpidr_el0" : "=r"(tp));
   return tp;
+}
+
+template <std::ptrdiff_t offset>
+inline std::uintptr_t thread_word() {
+  return *reinterpret_cast<const std::uintptr_t*>(thread_pointer() + offset);
 }
 
 }  // namespace platform::arch
