@@ -70,8 +70,7 @@ set(greeting_product_dir ${CMAKE_BINARY_DIR})
 set(greeting_test_arch ${GREETING_ARCH})
 set(greeting_test_elf_machine ${GREETING_ELF_MACHINE})
 set(greeting_test_compiler ${CMAKE_CXX_COMPILER_ID})
-set(greeting_test_depends greeting tls_probe no_tls_probe tls_too_big_probe
-  tls_overaligned_probe init_probe)
+set(greeting_test_depends greeting ${greeting_probes})
 set(greeting_probe_dir ${CMAKE_BINARY_DIR}/tests/fixtures)
 set(greeting_emulator)
 set(greeting_configure_args -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}

@@ -165,19 +165,13 @@ std::string Outcome::describe() const {
 
 Outcome wait_for(pid_t pid, int seconds) {
   Outcome outcome;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  for (;;) {
-    pid_t r = ::waitpid(pid, &outcome.status, WNOHANG);
-    if (r == pid) return outcome;
-    if (r < 0 && errno != EINTR) die("waitpid");
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &outcome.status, 0);
-      outcome.timed_out = true;
-      return outcome;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
+  // One that has already ended is not held to the deadline (which may be 0).
+  if (::waitpid(pid, &outcome.status, WNOHANG) == pid) return outcome;
+  const Deadline deadline(pid, seconds);
+  while (::waitpid(pid, &outcome.status, 0) != pid)
+    if (errno != EINTR) die("waitpid");
+  outcome.timed_out = deadline.expired();
+  return outcome;
 }
 
 struct Deadline::State {

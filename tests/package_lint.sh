@@ -12,8 +12,9 @@ trap 'rm -rf "$work"' EXIT
   { cat "$work/log"; exit 1; }
 deb=$(ls "$work"/*.deb)
 echo "lintian on $(basename "$deb")"
+found=0
 timeout 300 "$lintian" --pedantic --display-info --fail-on error,warning,info,pedantic \
-  "$deb" 2>&1 | grep -v '^running with root privileges is not recommended!$' || true
-timeout 300 "$lintian" --pedantic --display-info --fail-on error,warning,info,pedantic \
-  "$deb" >/dev/null 2>&1 || { echo "FAIL: lintian has findings"; exit 1; }
+  "$deb" >"$work/findings" 2>&1 || found=$?
+grep -v '^running with root privileges is not recommended!$' "$work/findings" || true
+[ "$found" -eq 0 ] || { echo "FAIL: lintian has findings (status $found)"; exit 1; }
 echo "lintian: no findings"

@@ -21,7 +21,6 @@
 namespace test {
 namespace {
 
-constexpr long arch_set_fs = 0x1002;
 constexpr std::uint64_t sig_ign = 1;
 
 std::string dump(const Trace& t) {

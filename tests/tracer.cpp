@@ -84,7 +84,6 @@ Trace trace(Launch launch, const FaultPlan& plan, const TraceOptions& options) {
   Fault pending;             // decided at the entry of the call in progress
   unsigned long long saved_rdx = 0;
   std::uint64_t thread_pointer = 0;  // once the program has set it
-  constexpr std::uint64_t arch_set_fs = 0x1002;
   int deliver = 0;
   for (;;) {
     ::ptrace(PTRACE_SYSCALL, pid, nullptr, deliver);

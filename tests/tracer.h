@@ -53,6 +53,9 @@ struct Trace {
   }
 };
 
+// arch_prctl's code for setting the thread pointer (%fs's base).
+inline constexpr std::uint64_t arch_set_fs = 0x1002;
+
 // The calls of every ordinary run: set the thread pointer, ignore SIGPIPE
 // and SIGXFSZ, write the text and the line end, exit.
 inline const std::vector<long> usual_calls = {SYS_arch_prctl, SYS_rt_sigaction, SYS_rt_sigaction,
