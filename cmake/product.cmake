@@ -26,8 +26,10 @@ target_compile_options(greeting_freestanding INTERFACE
   -fdata-sections -Wall -Wextra
   "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=" "-ffile-prefix-map=${CMAKE_BINARY_DIR}/="
   ${greeting_optimise} ${greeting_arch_compile_options}>)
+# The machine's folder comes first, so that a file it has shadows the generic
+# one of the same name.
 target_include_directories(greeting_freestanding INTERFACE
-  ${CMAKE_SOURCE_DIR}/platform/${GREETING_ARCH})
+  ${CMAKE_SOURCE_DIR}/platform/${GREETING_ARCH} ${CMAKE_SOURCE_DIR}/platform/generic)
 target_link_options(greeting_freestanding INTERFACE
   ${greeting_optimise} $<$<CXX_COMPILER_ID:GNU>:-fno-ident -fno-asynchronous-unwind-tables -fno-unwind-tables -no-pie> -static -nostdlib
   -Wl,--gc-sections -Wl,--build-id=none -Wl,-z,noexecstack -Wl,-z,norelro -Wl,-z,lazy

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// The signal interface that every machine but mips shares: the signal
+// numbers, SIG_BLOCK, an 8-byte kernel signal set, and the kernel's own
+// struct sigaction, which differs from the C library's.  A machine whose
+// kernel differs keeps its own signal_arch.h in its folder, which the build
+// finds before this one.
+#pragma once
+
+namespace platform::arch {
+
+// On x86-64 and aarch64 the kernel's action is the handler, flags, restorer
+// and mask; on riscv64 the handler, flags and mask, with no restorer.  An
+// action that is SIG_IGN with every other word zero reads the same through
+// either layout.
+struct KernelSigaction {
+  unsigned long handler;
+  unsigned long flags;
+  unsigned long restorer_or_mask;
+  unsigned long mask;
+};
+
+using SignalSet = unsigned long;
+
+inline constexpr int sigpipe = 13, sigxfsz = 25;
+inline constexpr int sig_block = 0;
+
+constexpr SignalSet signal_set(int a, int b) { return 1UL << (a - 1) | 1UL << (b - 1); }
+
+// SIG_IGN (1) needs no restorer: no handler ever returns through it.  The
+// handler is a plain word so that the action is a constant in read-only data.
+inline constexpr KernelSigaction ignoring_action{1, 0, 0, 0};
+
+}  // namespace platform::arch
