@@ -1,19 +1,16 @@
 # SPDX-License-Identifier: MIT
 # The machine the product is built for.  Its folder under platform/ holds the
 # system-call instruction and numbers, _start, the thread pointer and the TLS
-# variant; the build puts that folder on the include path, and nothing else
-# in the code asks which machine it is on.
-set(greeting_architectures x86_64 aarch64 riscv64)
-set(greeting_deb_x86_64 amd64)
-set(greeting_deb_aarch64 arm64)
-set(greeting_deb_riscv64 riscv64)
-set(greeting_elf_x86_64 62)
-set(greeting_elf_aarch64 183)
-set(greeting_elf_riscv64 243)
+# variant, and what its compilers need beyond the common flags
+# (machine.cmake); the build puts that folder on the include path, and
+# nothing else in the code asks which machine it is on.
+include(${CMAKE_CURRENT_LIST_DIR}/machines.cmake)
 
-# Sets <prefix>_ARCH (our folder name), <prefix>_DEB_ARCH (Debian's name) and
-# <prefix>_ELF_MACHINE (e_machine) for a CMAKE_SYSTEM_PROCESSOR value, or
-# stops the configuration for a machine we do not support.
+# Sets <prefix>_ARCH (our folder name), <prefix>_DEB_ARCH (Debian's name),
+# <prefix>_OCI_ARCH, <prefix>_RPM_ARCH, <prefix>_ELF_MACHINE (e_machine),
+# <prefix>_TRIPLE and <prefix>_QEMU (its emulator's name)
+# for a CMAKE_SYSTEM_PROCESSOR value, or stops the configuration for a
+# machine we do not support.
 function(greeting_architecture processor pointer_size prefix)
   string(TOLOWER "${processor}" arch)
   if(arch STREQUAL "amd64")
@@ -21,32 +18,22 @@ function(greeting_architecture processor pointer_size prefix)
   elseif(arch STREQUAL "arm64")
     set(arch aarch64)
   endif()
-  if(NOT arch IN_LIST greeting_architectures OR NOT pointer_size EQUAL 8)
-    message(FATAL_ERROR "greeting runs on x86_64, aarch64 and riscv64 Linux; "
+  if(NOT arch IN_LIST greeting_machines OR NOT pointer_size EQUAL 8)
+    list(JOIN greeting_machines ", " names)
+    message(FATAL_ERROR "greeting runs on 64-bit Linux on ${names}; "
       "this build is for ${processor} (${pointer_size}-byte pointers)")
   endif()
   set(${prefix}_ARCH ${arch} PARENT_SCOPE)
-  set(${prefix}_DEB_ARCH ${greeting_deb_${arch}} PARENT_SCOPE)
-  set(${prefix}_ELF_MACHINE ${greeting_elf_${arch}} PARENT_SCOPE)
+  foreach(field DEB OCI RPM)
+    set(${prefix}_${field}_ARCH ${greeting_${field}_${arch}} PARENT_SCOPE)
+  endforeach()
+  set(${prefix}_ELF_MACHINE ${greeting_ELF_${arch}} PARENT_SCOPE)
+  set(${prefix}_TRIPLE ${greeting_TRIPLE_${arch}} PARENT_SCOPE)
+  set(${prefix}_QEMU ${greeting_QEMU_${arch}} PARENT_SCOPE)
 endfunction()
 
 greeting_architecture("${CMAKE_SYSTEM_PROCESSOR}" "${CMAKE_SIZEOF_VOID_P}" GREETING)
 
-# What each machine's compilers need beyond the common flags.
-# - aarch64: both compilers default to calling out-of-line helpers for
-#   atomics, which live in a library this program does not link.
-# - riscv64: GNU ld would give small data a writable segment of its own.
-#   Clang's link-time code generation does not learn the ABI and extensions
-#   from the objects, and would mark the executable soft-float without
-#   compressed instructions; -Wl, would split the feature list's commas.
 set(greeting_arch_compile_options)
 set(greeting_arch_link_options)
-if(GREETING_ARCH STREQUAL "aarch64")
-  set(greeting_arch_compile_options -mno-outline-atomics)
-elseif(GREETING_ARCH STREQUAL "riscv64")
-  set(greeting_arch_compile_options -msmall-data-limit=0)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    set(greeting_arch_link_options "SHELL:-Xlinker --plugin-opt=-target-abi=lp64d"
-      "SHELL:-Xlinker --plugin-opt=-mattr=+m,+a,+f,+d,+c")
-  endif()
-endif()
+include(${CMAKE_SOURCE_DIR}/platform/${GREETING_ARCH}/machine.cmake OPTIONAL)

@@ -6,17 +6,13 @@
 # emulation says so and is skipped.
 include(ExternalProject)
 
-file(READ "${GREETING_CROSS_TOOLCHAIN}" greeting_toolchain)
-if(NOT greeting_toolchain MATCHES "set\\(CMAKE_SYSTEM_PROCESSOR ([a-z0-9_]+)\\)")
-  message(FATAL_ERROR "${GREETING_CROSS_TOOLCHAIN} sets no CMAKE_SYSTEM_PROCESSOR")
-endif()
-greeting_architecture("${CMAKE_MATCH_1}" 8 greeting_cross)
-if(NOT greeting_toolchain MATCHES "set\\(CMAKE_CROSSCOMPILING_EMULATOR ([^)]+)\\)")
-  message(FATAL_ERROR "${GREETING_CROSS_TOOLCHAIN} names no CMAKE_CROSSCOMPILING_EMULATOR")
-endif()
-find_program(GREETING_EMULATOR ${CMAKE_MATCH_1} REQUIRED)
+# The machine comes from the table through GREETING_MACHINE, which the
+# toolchain file reads too.
+greeting_architecture("${GREETING_MACHINE}" 8 greeting_cross)
+find_program(GREETING_EMULATOR ${greeting_cross_QEMU} REQUIRED)
 set(greeting_cross_compiler GNU)
-if(greeting_toolchain MATCHES "set\\(CMAKE_CXX_COMPILER clang")
+get_filename_component(greeting_toolchain_name "${GREETING_CROSS_TOOLCHAIN}" NAME_WE)
+if(greeting_toolchain_name STREQUAL "clang")
   set(greeting_cross_compiler Clang)
 endif()
 
@@ -25,7 +21,7 @@ ExternalProject_Add(greeting_cross
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
   BINARY_DIR ${greeting_product_dir}
   CMAKE_GENERATOR ${CMAKE_GENERATOR}
-  CMAKE_ARGS --toolchain ${GREETING_CROSS_TOOLCHAIN}
+  CMAKE_ARGS --toolchain ${GREETING_CROSS_TOOLCHAIN} -DGREETING_MACHINE=${GREETING_MACHINE}
     -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
     -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
     -DBUILD_TESTING=OFF -DGREETING_BUILD_PROBES=ON
@@ -40,4 +36,5 @@ set(greeting_test_compiler ${greeting_cross_compiler})
 set(greeting_test_depends greeting_cross)
 set(greeting_probe_dir ${greeting_product_dir}/tests/fixtures)
 set(greeting_emulator ${GREETING_EMULATOR})
-set(greeting_configure_args --toolchain ${GREETING_CROSS_TOOLCHAIN})
+set(greeting_configure_args --toolchain ${GREETING_CROSS_TOOLCHAIN}
+  -DGREETING_MACHINE=${GREETING_MACHINE})

@@ -6,32 +6,38 @@
 # with the GCC toolchain files, made in image/<arch>-build.
 include(ExternalProject)
 
-set(greeting_image_default ${GREETING_DEB_ARCH})
+set(greeting_image_default ${GREETING_OCI_ARCH})
 if(GREETING_ARCH STREQUAL "x86_64")
-  set(greeting_image_default amd64 arm64 riscv64)
+  set(greeting_image_default)
+  foreach(machine IN LISTS greeting_machines)
+    list(APPEND greeting_image_default ${greeting_OCI_${machine}})
+  endforeach()
 endif()
 set(GREETING_IMAGE_ARCHITECTURES "${greeting_image_default}" CACHE STRING
-  "Architectures in the container image, by their OCI names (amd64, arm64, riscv64)")
+  "Architectures in the container image, by their OCI names (a column of cmake/machines.cmake)")
 
 set(greeting_image_dir ${CMAKE_BINARY_DIR}/image)
-set(greeting_toolchain_arm64 aarch64)
-set(greeting_toolchain_riscv64 riscv64)
+# Each OCI name's machine, from the machine table.
+foreach(machine IN LISTS greeting_machines)
+  set(greeting_image_machine_${greeting_OCI_${machine}} ${machine})
+endforeach()
 set(greeting_image_programs)
 set(greeting_image_depends)
 foreach(arch IN LISTS GREETING_IMAGE_ARCHITECTURES)
-  if(arch STREQUAL GREETING_DEB_ARCH)
+  if(arch STREQUAL GREETING_OCI_ARCH)
     add_custom_command(OUTPUT ${greeting_image_dir}/${arch}/bin/greeting
       COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --strip
         --prefix ${greeting_image_dir}/${arch} > /dev/null
       DEPENDS greeting documents VERBATIM)
     list(APPEND greeting_image_depends ${greeting_image_dir}/${arch}/bin/greeting)
-  elseif(DEFINED greeting_toolchain_${arch})
+  elseif(DEFINED greeting_image_machine_${arch})
     ExternalProject_Add(greeting_image_${arch}
       SOURCE_DIR ${CMAKE_SOURCE_DIR}
       BINARY_DIR ${greeting_image_dir}/${arch}-build
       CMAKE_GENERATOR ${CMAKE_GENERATOR}
       CMAKE_ARGS
-        --toolchain ${CMAKE_SOURCE_DIR}/cmake/toolchains/${greeting_toolchain_${arch}}-gcc.cmake
+        --toolchain ${CMAKE_SOURCE_DIR}/cmake/toolchains/gcc.cmake
+        -DGREETING_MACHINE=${greeting_image_machine_${arch}}
         -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
       INSTALL_COMMAND ${CMAKE_COMMAND} --install <BINARY_DIR> --strip
         --prefix ${greeting_image_dir}/${arch}

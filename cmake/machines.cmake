@@ -1,0 +1,18 @@
+# SPDX-License-Identifier: MIT
+# The machines greeting runs on, one row each: our folder name under
+# platform/ (also CMAKE_SYSTEM_PROCESSOR), the GNU triple of its cross
+# compilers, its names in Debian, OCI and RPM, its ELF e_machine, and the qemu
+# user-mode emulator that runs its programs on another machine.  The toolchain
+# files and the build read this table; nothing else lists the machines.
+set(greeting_machines)
+macro(greeting_machine name)
+  cmake_parse_arguments(greeting_row "" "TRIPLE;DEB;OCI;RPM;ELF;QEMU" "" ${ARGN})
+  list(APPEND greeting_machines ${name})
+  foreach(field TRIPLE DEB OCI RPM ELF QEMU)
+    set(greeting_${field}_${name} ${greeting_row_${field}})
+  endforeach()
+endmacro()
+
+greeting_machine(x86_64  TRIPLE x86_64-linux-gnu  DEB amd64   OCI amd64   RPM x86_64  ELF 62  QEMU qemu-x86_64)
+greeting_machine(aarch64 TRIPLE aarch64-linux-gnu DEB arm64   OCI arm64   RPM aarch64 ELF 183 QEMU qemu-aarch64)
+greeting_machine(riscv64 TRIPLE riscv64-linux-gnu DEB riscv64 OCI riscv64 RPM riscv64 ELF 243 QEMU qemu-riscv64)
