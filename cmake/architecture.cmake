@@ -8,7 +8,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/machines.cmake)
 
 # Sets <prefix>_ARCH (our folder name), <prefix>_DEB_ARCH (Debian's name),
 # <prefix>_OCI_ARCH, <prefix>_RPM_ARCH, <prefix>_ELF_MACHINE (e_machine),
-# <prefix>_TRIPLE and <prefix>_QEMU (its emulator's name)
+# <prefix>_TRIPLE, <prefix>_QEMU (its emulator's name), and <prefix>_BYTES and
+# <prefix>_STEPS (its budgets, GCC's and Clang's)
 # for a CMAKE_SYSTEM_PROCESSOR value, or stops the configuration for a
 # machine we do not support.
 function(greeting_architecture processor pointer_size prefix)
@@ -30,6 +31,8 @@ function(greeting_architecture processor pointer_size prefix)
   set(${prefix}_ELF_MACHINE ${greeting_ELF_${arch}} PARENT_SCOPE)
   set(${prefix}_TRIPLE ${greeting_TRIPLE_${arch}} PARENT_SCOPE)
   set(${prefix}_QEMU ${greeting_QEMU_${arch}} PARENT_SCOPE)
+  set(${prefix}_BYTES ${greeting_BYTES_${arch}} PARENT_SCOPE)
+  set(${prefix}_STEPS ${greeting_STEPS_${arch}} PARENT_SCOPE)
 endfunction()
 
 greeting_architecture("${CMAKE_SYSTEM_PROCESSOR}" "${CMAKE_SIZEOF_VOID_P}" GREETING)

@@ -2,17 +2,26 @@
 # The machines greeting runs on, one row each: our folder name under
 # platform/ (also CMAKE_SYSTEM_PROCESSOR), the GNU triple of its cross
 # compilers, its names in Debian, OCI and RPM, its ELF e_machine, and the qemu
-# user-mode emulator that runs its programs on another machine.  The toolchain
-# files and the build read this table; nothing else lists the machines.
+# user-mode emulator that runs its programs on another machine; then the
+# budgets the tests hold an optimised build to, GCC's and Clang's: the
+# installed program's bytes, and the instructions of one run (callgrind's
+# count natively, qemu's log under emulation).  The toolchain files and the
+# build read this table; nothing else lists the machines.
 set(greeting_machines)
 macro(greeting_machine name)
-  cmake_parse_arguments(greeting_row "" "TRIPLE;DEB;OCI;RPM;ELF;QEMU" "" ${ARGN})
+  cmake_parse_arguments(greeting_row "" "TRIPLE;DEB;OCI;RPM;ELF;QEMU" "BYTES;STEPS" ${ARGN})
   list(APPEND greeting_machines ${name})
-  foreach(field TRIPLE DEB OCI RPM ELF QEMU)
+  foreach(field TRIPLE DEB OCI RPM ELF QEMU BYTES STEPS)
     set(greeting_${field}_${name} ${greeting_row_${field}})
   endforeach()
 endmacro()
 
-greeting_machine(x86_64  TRIPLE x86_64-linux-gnu  DEB amd64   OCI amd64   RPM x86_64  ELF 62  QEMU qemu-x86_64)
-greeting_machine(aarch64 TRIPLE aarch64-linux-gnu DEB arm64   OCI arm64   RPM aarch64 ELF 183 QEMU qemu-aarch64)
-greeting_machine(riscv64 TRIPLE riscv64-linux-gnu DEB riscv64 OCI riscv64 RPM riscv64 ELF 243 QEMU qemu-riscv64)
+# Budgets: x86-64 measured 1,272 / 1,360 bytes (lld adds a PT_PHDR header)
+# and 148 / 149 instructions; aarch64 1,328 / 1,504 and 154 / 172; riscv64
+# 1,368 / 1,432 and 149 / 176.
+greeting_machine(x86_64  TRIPLE x86_64-linux-gnu  DEB amd64   OCI amd64   RPM x86_64  ELF 62  QEMU qemu-x86_64
+  BYTES 1280 1400 STEPS 160 160)
+greeting_machine(aarch64 TRIPLE aarch64-linux-gnu DEB arm64   OCI arm64   RPM aarch64 ELF 183 QEMU qemu-aarch64
+  BYTES 1536 1536 STEPS 180 180)
+greeting_machine(riscv64 TRIPLE riscv64-linux-gnu DEB riscv64 OCI riscv64 RPM riscv64 ELF 243 QEMU qemu-riscv64
+  BYTES 1536 1536 STEPS 180 180)
