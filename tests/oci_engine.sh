@@ -55,7 +55,7 @@ cleanup() {
   if [ -n "$daemon" ]; then
     # Only the daemon this test started, by its process id; it stops the
     # containerd it started itself.
-    children=$(cat "/proc/$daemon/task/$daemon/children" 2>/dev/null)
+    children=$(cat "/proc/$daemon/task/"*/children 2>/dev/null)
     kill "$daemon" 2>/dev/null
     for _ in $(seq 300); do kill -0 "$daemon" 2>/dev/null || break; sleep 0.1; done
     kill -KILL "$daemon" 2>/dev/null
@@ -99,7 +99,12 @@ if ! timeout 120 "${cli[@]}" load -i "$archive" >"$work/load.log" 2>&1; then
 fi
 name=greeting:$version
 [ "$engine" = docker ] || name=localhost/$name
-grep -qx "Loaded image: $name" "$work/load.log" || fail "$engine load named no $name: $(cat "$work/load.log")"
+# Without the name a run would try a registry instead.
+grep -qx "Loaded image: $name" "$work/load.log" || { fail "$engine load named no $name: $(cat "$work/load.log")"; exit 1; }
+# podman reads the archive as OCI, taking this machine's image from the
+# index; had it fallen back to docker's manifest.json it would load them all.
+[ "$engine" = docker ] || [ "$(grep -c '^Loaded image: ' "$work/load.log")" = 1 ] ||
+  fail "podman did not load one image from the index: $(grep '^Loaded image: ' "$work/load.log" | tr '\n' ' ')"
 got=$(timeout 60 "${cli[@]}" image inspect --format '{{.Os}}/{{.Architecture}}' "$name" 2>&1)
 [ "$got" = "linux/$platform" ] || fail "$name is '$got', not linux/$platform"
 got=$(timeout 60 "${cli[@]}" image inspect --format '{{.Config.User}}' "$name" 2>&1)
