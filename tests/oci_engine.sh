@@ -84,12 +84,17 @@ if [ "$engine" = docker ]; then
     sleep 0.1
   done
   if ! timeout 10 "${cli[@]}" version >/dev/null 2>&1; then
-    reason=$(grep -v '^$' "$work/dockerd.log" | tail -1)
+    reason=$( (grep -iE 'error|fail|unknown|denied|not supported' "$work/dockerd.log" || cat "$work/dockerd.log") | tail -1)
     cleanup
     trap - EXIT
     skip "dockerd cannot start here: ${reason:-no answer within 30 s}"
   fi
   [ "$(cat "$work/docker.pid")" = "$daemon" ] || fail "the pid file names $(cat "$work/docker.pid"), not $daemon"
+elif ! timeout 60 "${cli[@]}" info >"$work/info.log" 2>&1; then
+  reason=$(tail -1 "$work/info.log")
+  cleanup
+  trap - EXIT
+  skip "podman cannot start here: $reason"
 fi
 
 # The load, as the README gives it.
