@@ -43,6 +43,16 @@ notes=$(jq -cn --arg v "$version" --arg c "$fixed" '{"org.opencontainers.image.t
 blob "$index" | jq -e --argjson n "$notes" '.annotations == $n' >/dev/null ||
   fail "the index's annotations are $(blob "$index" | jq -c .annotations), not $notes"
 jq -e 'length == '$#'' "$work/oci/manifest.json" >/dev/null || fail "manifest.json holds not $# images"
+# What a registry push does: every platform copied, the index's digest kept.
+if skopeo copy -q --all "oci-archive:$archive:$version" "oci:$work/copy:$version" 2>"$work/skopeo.log"; then
+  copied=$(jq -r '.manifests[0].digest' "$work/copy/index.json")
+  [ "$copied" = "$index" ] || fail "skopeo copy --all gave index $copied, not $index"
+  copied=$(blob "$index" | jq -r '.manifests[].digest' | while read -r m; do
+    [ -f "$work/copy/blobs/sha256/${m#sha256:}" ] || echo "$m"; done)
+  [ -z "$copied" ] || fail "skopeo copy --all left out $copied"
+else
+  fail "skopeo copy --all: $(cat "$work/skopeo.log")"
+fi
 
 # elf_half FILE OFFSET: the 16-bit field there, in the byte order the ELF header states.
 elf_half() {
