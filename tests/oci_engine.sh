@@ -41,9 +41,31 @@ fail() { echo "FAIL: $*"; status=1; }
 if [ "$engine" = docker ]; then
   cli=(/usr/bin/docker -H "unix://$work/docker.sock")
 else
+  # Its state, temporary files, networks and runc's state in the work folder
+  # too, and no network by default, like the docker daemon without a bridge:
+  # a bridge would leave netavark's firewall chains on the host.
+  mkdir -p "$work/tmp"
+  printf '[containers]\nnetns = "none"\n[engine]\nimage_copy_tmp_dir = "%s"\n' "$work/tmp" \
+    >"$work/containers.conf"
+  export CONTAINERS_CONF=$work/containers.conf TMPDIR=$work/tmp
   cli=(podman --root "$work/root" --runroot "$work/runroot" --storage-driver vfs
-    --cgroup-manager cgroupfs --events-backend file)
+    --cgroup-manager cgroupfs --events-backend file --tmpdir "$work/libpod"
+    --network-config-dir "$work/networks" --runtime-flag "root=$work/runc")
 fi
+
+# What the engine makes outside its private folders whatever its options
+# (docker's identity key, its plugin folder and containerd's shim sockets;
+# podman's network run folder and runc's default root): what was not there
+# before the test goes again after it.  The image copies' cache in
+# /var/lib/containers/cache stays, shared by every tool that copies images.
+if [ "$engine" = docker ]; then
+  machine_wide=(/etc/docker/key.json /etc/docker /run/docker/plugins /run/docker /run/containerd/s
+    /run/containerd)
+else
+  machine_wide=(/run/containers/networks /run/containers /run/runc)
+fi
+absent=()
+for path in "${machine_wide[@]}"; do [ -e "$path" ] || absent+=("$path"); done
 
 cleanup() {
   if [ -n "$daemon" ] || [ "$engine" = podman ]; then
@@ -70,6 +92,9 @@ cleanup() {
     [ -d "$controller$cgroup" ] && find "$controller$cgroup" -depth -type d -exec rmdir {} + 2>/dev/null
   done
   rm -rf "$work"
+  for path in "${absent[@]}"; do
+    if [ -d "$path" ]; then rmdir "$path" 2>/dev/null; else rm -f "$path"; fi
+  done
 }
 trap cleanup EXIT
 
@@ -90,7 +115,7 @@ if [ "$engine" = docker ]; then
     skip "dockerd cannot start here: ${reason:-no answer within 30 s}"
   fi
   [ "$(cat "$work/docker.pid")" = "$daemon" ] || fail "the pid file names $(cat "$work/docker.pid"), not $daemon"
-elif ! timeout 60 "${cli[@]}" info >"$work/info.log" 2>&1; then
+elif ! timeout 60 "${cli[@]}" images -q >"$work/info.log" 2>&1; then
   reason=$(tail -1 "$work/info.log")
   cleanup
   trap - EXIT
@@ -193,4 +218,5 @@ done
 for controller in /sys/fs/cgroup/*/; do
   [ ! -e "$controller$cgroup" ] || fail "cgroup $controller$cgroup survived"
 done
+for path in "${absent[@]}"; do [ ! -e "$path" ] || fail "$path survived"; done
 exit $status

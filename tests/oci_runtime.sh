@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Runs the container image for real under OCI runtimes, as root: skopeo
-# takes this machine's image out of the image index, umoci unpacks it into
-# a bundle, and crun and runc run it.  In every case standard error
+# Runs the container image for real under OCI runtimes, as root: umoci
+# unpacks this machine's image, found through the image index, into a
+# bundle, and crun and runc run it.  In every case standard error
 # receives exactly the 13 bytes, standard output nothing, and the status is
 # 0: plain (as the image's user, 65534:65534), with a read-only root file
 # system, as user 0:0, and (crun, which passes the descriptors through; runc
@@ -15,7 +15,7 @@
 set -euo pipefail
 layout=$1 version=$2 arch=$3
 if [ "$(id -u)" != 0 ]; then echo "skipped: OCI runtimes need root here"; exit 77; fi
-for tool in umoci jq skopeo crun runc unshare; do
+for tool in umoci jq crun runc unshare; do
   command -v $tool >/dev/null || { echo "skipped: no $tool (install $tool)"; exit 77; }
 done
 work=$(mktemp -d)
@@ -33,8 +33,16 @@ mkdir -p "$state/crun" "$state/runc"
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
-# umoci unpacks a single image only, not an index.
-skopeo copy -q --override-os linux --override-arch "$arch" "oci:$layout:$version" "oci:$work/one:$arch"
+# umoci unpacks a single image only, not an index: a copy of the layout's
+# index.json names this machine's manifest from the image index.
+mkdir "$work/one"
+cp "$layout/oci-layout" "$work/one/"
+ln -s "$(realpath "$layout/blobs")" "$work/one/blobs"
+image_index=$(jq -r --arg v "$version" \
+  '.manifests[] | select(.annotations["org.opencontainers.image.ref.name"] == $v) | .digest' "$layout/index.json")
+jq -c --arg a "$arch" '{schemaVersion: 2, manifests: [.manifests[] | select(.platform.architecture == $a)
+  | . + {annotations: {"org.opencontainers.image.ref.name": $a}}]}' \
+  "$layout/blobs/sha256/${image_index#sha256:}" >"$work/one/index.json"
 umoci unpack --image "$work/one:$arch" "$work/bundle" >/dev/null
 # umoci's config asks for a terminal, which runc would then fail to open.
 jq '.process.terminal = false' "$work/bundle/config.json" >"$work/plain.json"
