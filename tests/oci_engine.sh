@@ -127,10 +127,14 @@ if ! timeout 120 "${cli[@]}" load -i "$archive" >"$work/load.log" 2>&1; then
   fail "$engine load: $(cat "$work/load.log")"
   exit 1
 fi
+# podman puts its local images under localhost/; the runs use the short
+# name, as the README does.
 name=greeting:$version
-[ "$engine" = docker ] || name=localhost/$name
+loaded=$name
+[ "$engine" = docker ] || loaded=localhost/$name
 # Without the name a run would try a registry instead.
-grep -qx "Loaded image: $name" "$work/load.log" || { fail "$engine load named no $name: $(cat "$work/load.log")"; exit 1; }
+grep -qx "Loaded image: $loaded" "$work/load.log" ||
+  { fail "$engine load named no $loaded: $(cat "$work/load.log")"; exit 1; }
 # podman reads the archive as OCI, taking this machine's image from the
 # index; had it fallen back to docker's manifest.json it would load them all.
 [ "$engine" = docker ] || [ "$(grep -c '^Loaded image: ' "$work/load.log")" = 1 ] ||
@@ -177,7 +181,7 @@ if [ "$engine" = podman ]; then
   # Podman's passthrough hands the container the caller's own descriptors,
   # so the program itself meets the broken pipe.  As the container's process
   # 1 the kernel spares it unhandled signals anyway; in the host's PID
-  # namespace an unignored SIGPIPE would end it, and podman pass that on.
+  # namespace an unignored SIGPIPE would end it, and podman passes that on.
   for pids in container host; do
     pid_option=()
     [ $pids = container ] || pid_option=(--pid host)
@@ -207,10 +211,10 @@ left=$(timeout 60 "${cli[@]}" ps -a -q 2>&1) || fail "$engine ps failed: $left"
 [ -z "$left" ] || fail "$engine left containers behind: $left"
 
 # The clean-up itself is checked: nothing the test started or made remains.
-pids="$daemon $children"
+daemon_pid=$daemon
 cleanup
 trap - EXIT
-for pid in $pids; do
+for pid in $daemon_pid $children; do
   ! kill -0 "$pid" 2>/dev/null || fail "process $pid ($(cat "/proc/$pid/comm" 2>/dev/null)) survived"
 done
 ! grep -qF " $work" /proc/self/mountinfo || fail "a mount under $work survived"
