@@ -55,14 +55,16 @@ fi
 
 # What the engine makes outside its private folders whatever its options
 # (docker's identity key, its plugin folder and containerd's shim sockets;
-# podman's network run folder and runc's default root): what was not there
-# before the test goes again after it.  The image copies' cache in
-# /var/lib/containers/cache stays, shared by every tool that copies images.
+# podman's network run folder, runc's default root and the lock of its
+# short-name cache): what was not there before the test goes again after
+# it.  The image copies' cache in /var/lib/containers/cache stays, shared by
+# every tool that copies images.
 if [ "$engine" = docker ]; then
   machine_wide=(/etc/docker/key.json /etc/docker /run/docker/plugins /run/docker /run/containerd/s
     /run/containerd)
 else
-  machine_wide=(/run/containers/networks /run/containers /run/runc)
+  machine_wide=(/run/containers/networks /run/containers /run/runc
+    /var/cache/containers/short-name-aliases.conf.lock /var/cache/containers)
 fi
 absent=()
 for path in "${machine_wide[@]}"; do [ -e "$path" ] || absent+=("$path"); done
@@ -150,6 +152,8 @@ if [ "$engine" = podman ]; then
   run_options=(--runtime runc --ulimit nofile=1024:1024 --ulimit nproc=1024:1024)
 fi
 run_options+=(--cgroup-parent "/$cgroup")
+# conmon would otherwise get a cgroup of its own under /libpod_parent.
+[ "$engine" = docker ] || run_options+=(--cgroups no-conmon)
 printf 'Hello World!\n' >"$work/expected"
 
 # check NAME STATUS: the run's status, standard output and standard error.
