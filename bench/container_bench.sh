@@ -5,9 +5,9 @@
 # alternated pair by pair so that the machine's drift falls on both alike.
 # Prints the median time of each and the median of the per-pair ratios.  A
 # benchmark: nothing here passes or fails.  Needs root.
-# Usage: container_bench.sh PAIRS IMAGE_SCRIPT LAYOUT REF EXIT_ONLY_PROGRAM
+# Usage: container_bench.sh PAIRS IMAGE_SCRIPT LAYOUT VERSION ARCH EXIT_ONLY_PROGRAM
 set -euo pipefail
-pairs=$1 script=$2 layout=$3 ref=$4 floor_program=$5
+pairs=$1 script=$2 layout=$3 version=$4 arch=$5 floor_program=$6
 [ "$(id -u)" = 0 ] || { echo "container_bench: needs root"; exit 1; }
 work=$(mktemp -d)
 trap 'crun --root "$work/state" delete -f bench-a >/dev/null 2>&1 || true
@@ -15,9 +15,12 @@ trap 'crun --root "$work/state" delete -f bench-a >/dev/null 2>&1 || true
       rm -rf "$work"' EXIT
 cp "$floor_program" "$work/exit_only"
 strip "$work/exit_only"
-bash "$script" "$work/floor-image" floor 0 "amd64=$work/exit_only" >/dev/null
-umoci unpack --image "$layout:$ref" "$work/greeting" >/dev/null
-umoci unpack --image "$work/floor-image/oci:floor-amd64" "$work/floor" >/dev/null
+bash "$script" "$work/floor-image" floor 0 "only exits" "$arch=$work/exit_only" >/dev/null
+# umoci unpacks a single image, not an index: skopeo takes this machine's out.
+skopeo copy -q --override-arch "$arch" "oci:$layout:$version" "oci:$work/one:greeting"
+skopeo copy -q --override-arch "$arch" "oci:$work/floor-image/oci:floor" "oci:$work/one:floor"
+umoci unpack --image "$work/one:greeting" "$work/greeting" >/dev/null
+umoci unpack --image "$work/one:floor" "$work/floor" >/dev/null
 for bundle in greeting floor; do
   jq '.process.terminal = false' "$work/$bundle/config.json" >"$work/c" && mv "$work/c" "$work/$bundle/config.json"
 done

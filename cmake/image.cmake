@@ -3,56 +3,82 @@
 # GREETING_IMAGE_ARCHITECTURES: `cmake --build <tree> --target image` makes
 # image/oci (an OCI image layout) and image/greeting-VERSION.oci.tar.  This
 # machine's program is this tree's, stripped; the others are Release builds
-# with the GCC toolchain files, made in image/<arch>-build.
+# with the GCC toolchain file, made in image/<arch>-build.
 include(ExternalProject)
 
-set(greeting_image_default ${GREETING_OCI_ARCH})
-if(GREETING_ARCH STREQUAL "x86_64")
-  set(greeting_image_default)
-  foreach(machine IN LISTS greeting_machines)
-    list(APPEND greeting_image_default ${greeting_OCI_${machine}})
-  endforeach()
-endif()
+# By default every machine in the table; those this machine cannot build
+# for are left out at configure time, each with its reason.
+set(greeting_image_default)
+foreach(machine IN LISTS greeting_machines)
+  list(APPEND greeting_image_default ${greeting_OCI_${machine}})
+endforeach()
 set(GREETING_IMAGE_ARCHITECTURES "${greeting_image_default}" CACHE STRING
   "Architectures in the container image, by their OCI names (a column of cmake/machines.cmake)")
 
 set(greeting_image_dir ${CMAKE_BINARY_DIR}/image)
-# Each OCI name's machine, from the machine table.
-foreach(machine IN LISTS greeting_machines)
-  set(greeting_image_machine_${greeting_OCI_${machine}} ${machine})
-endforeach()
+# This tree's own platform goes first: docker load, which knows no platforms,
+# names the first one greeting:VERSION.
+set(greeting_image_order ${GREETING_IMAGE_ARCHITECTURES})
+if(GREETING_OCI_ARCH IN_LIST greeting_image_order)
+  list(REMOVE_ITEM greeting_image_order ${GREETING_OCI_ARCH})
+  list(PREPEND greeting_image_order ${GREETING_OCI_ARCH})
+endif()
+set(greeting_image_platforms)  # what this machine can build, as OCI names
+set(greeting_image_elf)        # ARCH=ELF_MACHINE, for the image's check
+set(greeting_image_left_out)   # ARCH: why, for the configure summary
 set(greeting_image_programs)
 set(greeting_image_depends)
-foreach(arch IN LISTS GREETING_IMAGE_ARCHITECTURES)
+foreach(arch IN LISTS greeting_image_order)
+  # Our machine name and ELF machine for this OCI name, from the machine table.
+  set(machine)
+  foreach(candidate IN LISTS greeting_machines)
+    if(greeting_OCI_${candidate} STREQUAL arch)
+      set(machine ${candidate})
+    endif()
+  endforeach()
+  if(NOT machine)
+    message(FATAL_ERROR "GREETING_IMAGE_ARCHITECTURES: no machine is called ${arch}")
+  endif()
   if(arch STREQUAL GREETING_OCI_ARCH)
     add_custom_command(OUTPUT ${greeting_image_dir}/${arch}/bin/greeting
       COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --strip
         --prefix ${greeting_image_dir}/${arch} > /dev/null
       DEPENDS greeting documents VERBATIM)
     list(APPEND greeting_image_depends ${greeting_image_dir}/${arch}/bin/greeting)
-  elseif(DEFINED greeting_image_machine_${arch})
+  else()
+    # The GCC toolchain file's compiler for this machine.
+    set(compiler ${greeting_TRIPLE_${machine}}-g++)
+    find_program(GREETING_IMAGE_CXX_${arch} ${compiler})
+    if(NOT GREETING_IMAGE_CXX_${arch})
+      # Without the cross compiler the image holds what this machine can build.
+      list(APPEND greeting_image_left_out "${arch}: no ${compiler}")
+      continue()
+    endif()
     ExternalProject_Add(greeting_image_${arch}
       SOURCE_DIR ${CMAKE_SOURCE_DIR}
       BINARY_DIR ${greeting_image_dir}/${arch}-build
       CMAKE_GENERATOR ${CMAKE_GENERATOR}
-      CMAKE_ARGS
-        --toolchain ${CMAKE_SOURCE_DIR}/cmake/toolchains/gcc.cmake
-        -DGREETING_MACHINE=${greeting_image_machine_${arch}}
-        -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+      CMAKE_ARGS --toolchain ${CMAKE_SOURCE_DIR}/cmake/toolchains/gcc.cmake
+        -DGREETING_MACHINE=${machine} -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
       INSTALL_COMMAND ${CMAKE_COMMAND} --install <BINARY_DIR> --strip
         --prefix ${greeting_image_dir}/${arch}
       BUILD_ALWAYS ON
       EXCLUDE_FROM_ALL ON)
     list(APPEND greeting_image_depends greeting_image_${arch})
-  else()
-    message(FATAL_ERROR "no way to build the image's ${arch} program from ${GREETING_ARCH}")
   endif()
+  list(APPEND greeting_image_platforms ${arch})
+  list(APPEND greeting_image_elf ${arch}=${greeting_ELF_${machine}})
   list(APPEND greeting_image_programs ${arch}=${greeting_image_dir}/${arch}/bin/greeting)
 endforeach()
+foreach(reason IN LISTS greeting_image_left_out)
+  message(STATUS "Container image leaves out ${reason}")
+endforeach()
 
-add_custom_target(image
-  COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/oci_image.sh ${greeting_image_dir} ${PROJECT_VERSION}
-    ${greeting_epoch} ${greeting_image_programs}
-  DEPENDS ${greeting_image_depends}
-  USES_TERMINAL
-  COMMENT "Container image of ${GREETING_IMAGE_ARCHITECTURES}")
+if(greeting_image_platforms)
+  add_custom_target(image
+    COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/oci_image.sh ${greeting_image_dir} ${PROJECT_VERSION}
+      ${greeting_epoch} ${PROJECT_DESCRIPTION} ${greeting_image_programs}
+    DEPENDS ${greeting_image_depends}
+    USES_TERMINAL VERBATIM
+    COMMENT "Container image of ${greeting_image_platforms}")
+endif()

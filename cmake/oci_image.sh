@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Makes the container image of just the program: an OCI image layout and an
-# OCI archive of it, the same bytes from any folder, umask, time zone or
-# user.  Per architecture, one layer holding usr/, usr/bin/ and
-# usr/bin/greeting (0755, owner 0:0) and a config whose entrypoint is the
-# program; over them, an image index whose manifests carry their platform.
+# archive of it, the same bytes from any folder, umask, time zone or user.
+# Per architecture, one layer holding usr/, usr/bin/ and usr/bin/greeting
+# (0755, owner 0:0) and a config whose entrypoint is the program, run as
+# 65534:65534; over them, an image index whose manifests carry their
+# platform.  Index and manifests carry the org.opencontainers.image.*
+# title, description, version, licenses and created annotations.
+#
+# The one archive serves three readers:
+# - as an OCI archive, its index.json holds a single descriptor, the image
+#   index, named VERSION (for skopeo and the like) and greeting:VERSION (the
+#   name podman load gives an archive's only image), from which a loader
+#   takes its own platform;
+# - docker load reads manifest.json instead, the older archive format, which
+#   has no platforms: it names the first platform's image greeting:VERSION and
+#   each platform's greeting:VERSION-ARCH, all pointing at the same blobs.
 #
 # Who writes what:
 # - GNU tar writes each layer's tar (sorted, ustar, owner 0, the fixed time),
@@ -13,16 +24,16 @@
 # - umoci makes the layout, adds each layer verbatim (compressing it),
 #   writes each config and manifest with the fixed time, and drops orphan
 #   blobs;
-# - this script writes the image index and the final index.json, since umoci
-#   writes no platform fields, and the archive, with GNU tar.
+# - this script writes the image index, index.json and manifest.json, since
+#   umoci writes no platform fields, and the archive, with GNU tar.
 #
-# Usage: oci_image.sh OUTPUT_DIR VERSION EPOCH ARCH=PROGRAM...
+# Usage: oci_image.sh OUTPUT_DIR VERSION EPOCH DESCRIPTION ARCH=PROGRAM...
 #   ARCH is Debian's and OCI's name (amd64, arm64, riscv64); PROGRAM the
 #   stripped executable for it.  OUTPUT_DIR gets oci/ (the layout) and
 #   greeting-VERSION.oci.tar.
 set -euo pipefail
-out=$1 version=$2 epoch=$3
-shift 3
+out=$1 version=$2 epoch=$3 description=$4
+shift 4
 [ $# -gt 0 ] || { echo "no program given" >&2; exit 2; }
 # Everything the image holds is stated here, not taken from the builder.
 export TZ=UTC LC_ALL=C
@@ -47,9 +58,17 @@ descriptor() {  # descriptor MEDIA_TYPE FILE: an OCI descriptor of the file, as 
 }
 manifest_type=application/vnd.oci.image.manifest.v1+json
 index_type=application/vnd.oci.image.index.v1+json
+name=greeting:$version
+# The standard annotations, the same on the index and on every manifest.
+oci=org.opencontainers.image
+annotations=("$oci.title=greeting" "$oci.description=$description" "$oci.version=$version"
+  "$oci.licenses=MIT" "$oci.created=$created")
+annotations_json=$(printf '%s\n' "${annotations[@]}" |
+  jq -cRn '[inputs | capture("^(?<key>[^=]*)=(?<value>.*)$")] | from_entries')
 
 umoci init --layout "$layout"
 entries=()
+docker_entries=()
 for pair in "$@"; do
   arch=${pair%%=*} program=${pair#*=}
   [ -f "$program" ] || { echo "no program for $arch: $program" >&2; exit 1; }
@@ -63,11 +82,19 @@ for pair in "$@"; do
   umoci raw add-layer --image "$layout:$version-$arch" --history.created "$created" \
     --history.created_by "greeting $version" "$work/$arch.tar"
   umoci config --image "$layout:$version-$arch" --no-history --created "$created" \
-    --os linux --architecture "$arch" --config.entrypoint /usr/bin/greeting
+    --os linux --architecture "$arch" --config.entrypoint /usr/bin/greeting \
+    --config.user 65534:65534 "${annotations[@]/#/--manifest.annotation=}"
   manifest=$(jq -r --arg ref "$version-$arch" \
     '.manifests[] | select(.annotations["org.opencontainers.image.ref.name"] == $ref) | .digest' \
     "$layout/index.json")
   echo "manifest $arch $manifest"
+  manifest_json=$layout/blobs/sha256/${manifest#sha256:}
+  tags=("greeting:$version-$arch")
+  [ ${#entries[@]} -gt 0 ] || tags=("$name" "${tags[@]}")
+  # docker load takes paths within the archive, not digests.
+  docker_entries+=("$(jq -c --args '{Config: ("blobs/sha256/" + (.config.digest | ltrimstr("sha256:"))),
+    RepoTags: $ARGS.positional, Layers: [.layers[].digest | "blobs/sha256/" + ltrimstr("sha256:")]}' \
+    "${tags[@]}" <"$manifest_json")")
   entries+=("$(descriptor $manifest_type "$layout/blobs/sha256/${manifest#sha256:}" |
     jq -c --arg arch "$arch" '. + {platform: {architecture: $arch, os: "linux"}}')")
 done
@@ -76,23 +103,25 @@ umoci gc --layout "$layout"
 # The image index: one manifest per platform, in the order given.
 index=$work/index.json
 printf '%s\n' "${entries[@]}" |
-  jq -cs --arg type $index_type '{schemaVersion: 2, mediaType: $type, manifests: .}' |
+  jq -cs --arg type $index_type --argjson notes "$annotations_json" \
+    '{schemaVersion: 2, mediaType: $type, manifests: ., annotations: $notes}' |
   tr -d '\n' >"$index"
 index_digest=$(sha256sum "$index" | cut -d' ' -f1)
 cp "$index" "$layout/blobs/sha256/$index_digest"
-# index.json names the multi-platform image VERSION, and each platform's
-# image VERSION-ARCH, for tools that take one image only.
-ref=org.opencontainers.image.ref.name
-{
-  descriptor $index_type "$index" | jq -c --arg ref $ref --arg v "$version" '. + {annotations: {($ref): $v}}'
-  printf '%s\n' "${entries[@]}" |
-    jq -c --arg ref $ref --arg v "$version" '. + {annotations: {($ref): ($v + "-" + .platform.architecture)}}'
-} | jq -cs --arg type $index_type '{schemaVersion: 2, mediaType: $type, manifests: .}' |
+# index.json names only the multi-platform image, since an OCI archive's
+# loader given no name takes the one image there is and refuses a choice;
+# podman names it after the containerd annotation, else after the ref.name
+# (which would make it localhost/VERSION).
+descriptor $index_type "$index" |
+  jq -c --arg v "$version" --arg name "$name" \
+    '. + {annotations: {"io.containerd.image.name": $name, "org.opencontainers.image.ref.name": $v}}' |
+  jq -cs --arg type $index_type '{schemaVersion: 2, mediaType: $type, manifests: .}' |
   tr -d '\n' >"$layout/index.json"
+printf '%s\n' "${docker_entries[@]}" | jq -cs . | tr -d '\n' >"$layout/manifest.json"
 
 # umoci writes its blobs 0600 and the folders by the umask: the archive
 # states its own modes, owner and time.
 find "$layout" -exec touch -h -d "@$epoch" {} +
-tar_fixed "$layout" "$out/greeting-$version.oci.tar" blobs index.json oci-layout
+tar_fixed "$layout" "$out/greeting-$version.oci.tar" blobs index.json manifest.json oci-layout
 echo "image index sha256:$index_digest"
 echo "archive $out/greeting-$version.oci.tar ($(stat -c %s "$out/greeting-$version.oci.tar") bytes)"

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Checks the container image's structure on every architecture it holds,
-# through the archive as a user loads it: the index names VERSION, an image
-# index whose manifests carry their platform; each image has a config with
-# os linux, its architecture, the program as entrypoint and nothing else to
-# run, history that is the fixed time alone, and one layer of exactly usr/,
-# usr/bin/ and usr/bin/greeting (0755, 0:0), whose program is an ELF
-# executable for that machine.  skopeo must read each platform's image.
-# Usage: oci_image_check.sh ARCHIVE VERSION ARCH...
+# through the archive as a user loads it: index.json holds one image, an
+# image index named VERSION and greeting:VERSION whose manifests carry their
+# platform; index and manifests carry the standard annotations, created at
+# the fixed time; each image has a config with os linux, its architecture,
+# the program as entrypoint, user 65534:65534 and nothing else, created and
+# history at the fixed time, and one layer of exactly usr/, usr/bin/ and
+# usr/bin/greeting (0755, 0:0), whose program is an ELF executable for that
+# machine.  docker's manifest.json names the same configs and layers, the
+# first platform greeting:VERSION.  skopeo must read each platform's image.
+# Usage: oci_image_check.sh ARCHIVE VERSION EPOCH ARCH=ELF_MACHINE...
 set -euo pipefail
-archive=$1 version=$2
-shift 2
+archive=$1 version=$2 epoch=$3
+shift 3
+fixed=$(date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%SZ)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -22,28 +26,67 @@ tar -xf "$archive" -C "$work/oci"
 [ "$(tar -tf "$archive" | sort | head -1)" = "blobs/" ] || fail "the archive does not start with blobs/"
 jq -e '.imageLayoutVersion == "1.0.0"' "$work/oci/oci-layout" >/dev/null || fail "no oci-layout 1.0.0"
 
-ref=org.opencontainers.image.ref.name
-index=$(jq -r --arg ref $ref --arg v "$version" \
-  '.manifests[] | select(.annotations[$ref] == $v and .mediaType == "application/vnd.oci.image.index.v1+json") | .digest' \
-  "$work/oci/index.json")
-[ -n "$index" ] || { echo "FAIL: index.json names no image index $version"; exit 1; }
+# A loader given no name takes index.json's only image; two would make it refuse.
+index=$(jq -r --arg v "$version" '.manifests | select(length == 1) | .[0] |
+  select(.mediaType == "application/vnd.oci.image.index.v1+json"
+    and .annotations == {"org.opencontainers.image.ref.name": $v, "io.containerd.image.name": ("greeting:" + $v)})
+  | .digest' "$work/oci/index.json")
+[ -n "$index" ] || { echo "FAIL: index.json is not one image index named $version: $(cat "$work/oci/index.json")"; exit 1; }
+archs=("${@%%=*}")
 platforms=$(blob "$index" | jq -r '[.manifests[].platform | "\(.os)/\(.architecture)"] | join(" ")')
-expected_platforms=$(printf 'linux/%s ' "$@")
+expected_platforms=$(printf 'linux/%s ' "${archs[@]}")
 [ "$platforms" = "${expected_platforms% }" ] || fail "platforms are '$platforms', not '${expected_platforms% }'"
+notes=$(jq -cn --arg v "$version" --arg c "$fixed" '{"org.opencontainers.image.title": "greeting",
+  "org.opencontainers.image.description": "writes Hello World! to standard error",
+  "org.opencontainers.image.version": $v, "org.opencontainers.image.licenses": "MIT",
+  "org.opencontainers.image.created": $c}')
+blob "$index" | jq -e --argjson n "$notes" '.annotations == $n' >/dev/null ||
+  fail "the index's annotations are $(blob "$index" | jq -c .annotations), not $notes"
+jq -e 'length == '$#'' "$work/oci/manifest.json" >/dev/null || fail "manifest.json holds not $# images"
+# What a registry push does: every platform copied, the index's digest kept.
+if skopeo copy -q --all "oci-archive:$archive:$version" "oci:$work/copy:$version" 2>"$work/skopeo.log"; then
+  copied=$(jq -r '.manifests[0].digest' "$work/copy/index.json")
+  [ "$copied" = "$index" ] || fail "skopeo copy --all gave index $copied, not $index"
+  copied=$(blob "$index" | jq -r '.manifests[].digest' | while read -r m; do
+    [ -f "$work/copy/blobs/sha256/${m#sha256:}" ] || echo "$m"; done)
+  [ -z "$copied" ] || fail "skopeo copy --all left out $copied"
+else
+  fail "skopeo copy --all: $(cat "$work/skopeo.log")"
+fi
 
-declare -A machine=([amd64]=62 [arm64]=183 [riscv64]=243)
-for arch in "$@"; do
+# elf_half FILE OFFSET: the 16-bit field there, in the byte order the ELF header states.
+elf_half() {
+  local bytes
+  read -ra bytes <<<"$(od -An -tu1 -j"$2" -N2 "$1")"
+  case $(od -An -tu1 -j5 -N1 "$1" | tr -d ' ') in
+    1) echo $((bytes[0] | bytes[1] << 8)) ;;
+    2) echo $((bytes[0] << 8 | bytes[1])) ;;
+    *) echo "no byte order" ;;
+  esac
+}
+position=0
+for pair in "$@"; do
+  arch=${pair%%=*} want_machine=${pair#*=}
   manifest=$(blob "$index" | jq -r --arg a "$arch" '.manifests[] | select(.platform.architecture == $a) | .digest')
   [ -n "$manifest" ] || { fail "$arch: no manifest"; continue; }
   config=$(blob "$manifest" | jq -r .config.digest)
   blob "$config" >"$work/config.json"
   jq -e --arg a "$arch" '.os == "linux" and .architecture == $a' "$work/config.json" >/dev/null ||
     fail "$arch: config's platform is $(jq -c '[.os, .architecture]' "$work/config.json")"
-  jq -e '.config == {Entrypoint: ["/usr/bin/greeting"]}' "$work/config.json" >/dev/null ||
+  jq -e '.config == {User: "65534:65534", Entrypoint: ["/usr/bin/greeting"]}' "$work/config.json" >/dev/null ||
     fail "$arch: config runs $(jq -c .config "$work/config.json")"
-  created=$(jq -r .created "$work/config.json")
-  jq -e --arg c "$created" '[.history[].created] | all(. == $c)' "$work/config.json" >/dev/null ||
-    fail "$arch: history times differ from the image's"
+  jq -e --arg c "$fixed" '.created == $c and (.history | length > 0) and ([.history[].created] | all(. == $c))' \
+    "$work/config.json" >/dev/null ||
+    fail "$arch: created and history are $(jq -c '[.created, .history[].created]' "$work/config.json"), not $fixed"
+  blob "$manifest" | jq -e --argjson n "$notes" '.annotations == $n' >/dev/null ||
+    fail "$arch: the manifest's annotations are $(blob "$manifest" | jq -c .annotations)"
+  tags=$(jq -c --arg v "$version" --arg a "$arch" --argjson first $((position == 0)) \
+    '[if $first == 1 then "greeting:" + $v else empty end, "greeting:" + $v + "-" + $a]' <<<null)
+  blob "$manifest" | jq -e --slurpfile d "$work/oci/manifest.json" --argjson i $position --argjson tags "$tags" '
+    $d[0][$i] == {Config: ("blobs/sha256/" + (.config.digest | ltrimstr("sha256:"))), RepoTags: $tags,
+      Layers: [.layers[].digest | "blobs/sha256/" + ltrimstr("sha256:")]}' >/dev/null ||
+    fail "$arch: manifest.json's entry $position is $(jq -c ".[$position]" "$work/oci/manifest.json")"
+  position=$((position + 1))
   [ "$(blob "$manifest" | jq '.layers | length')" = 1 ] || fail "$arch: not one layer"
   layer=$(blob "$manifest" | jq -r '.layers[0].digest')
   listing=$(blob "$layer" | tar -tvzf - | awk '{print $1, $2, $6}')
@@ -51,8 +94,8 @@ for arch in "$@"; do
   [ "$listing" = "$want" ] || fail "$arch: the layer holds"$'\n'"$listing"
   blob "$layer" | tar -xzf - -C "$work" usr/bin/greeting
   elf=$(od -An -tx1 -N4 "$work/usr/bin/greeting" | tr -d ' ')
-  got_machine=$(od -An -tu2 -j18 -N2 "$work/usr/bin/greeting" | tr -d ' ')
-  [ "$elf" = 7f454c46 ] && [ "$got_machine" = "${machine[$arch]}" ] ||
+  got_machine=$(elf_half "$work/usr/bin/greeting" 18)
+  [ "$elf" = 7f454c46 ] && [ "$got_machine" = "$want_machine" ] ||
     fail "$arch: the program is not an ELF executable for $arch (machine $got_machine)"
   rm -rf "$work/usr"
   skopeo inspect --override-os linux --override-arch "$arch" "oci-archive:$archive:$version" \

@@ -3,14 +3,20 @@
 # Makes the container image again from the same programs in two other
 # folders, under another umask, time zone and (as root) user, and checks
 # that both give the archive the build made, byte for byte, and so the same
-# image index digest.
-# Usage: oci_reproducible.sh IMAGE_SCRIPT IMAGE_DIR VERSION EPOCH ARCH...
+# image index digest.  Without root or setpriv the other user's build cannot
+# be made: the test then says so and is reported skipped, not passed.
+# Usage: oci_reproducible.sh IMAGE_SCRIPT IMAGE_DIR VERSION EPOCH DESCRIPTION ARCH...
 set -euo pipefail
-script=$1 image=$2 version=$3 epoch=$4
-shift 4
+script=$1 image=$2 version=$3 epoch=$4 description=$5
+shift 5
 work=$(mktemp -d)
 chmod 0755 "$work"
 trap 'rm -rf "$work"' EXIT
+# The other user may not reach the source tree (a checkout in a 0700 home),
+# so every build runs a copy of the script.
+cp "$script" "$work/oci_image.sh"
+chmod 0644 "$work/oci_image.sh"
+script=$work/oci_image.sh
 programs=()
 for arch in "$@"; do
   cp "$image/$arch/bin/greeting" "$work/greeting-$arch"
@@ -20,15 +26,20 @@ done
 archive=greeting-$version.oci.tar
 
 (cd / && umask 002 && TZ=America/St_Johns bash "$script" "$work/first" "$version" "$epoch" \
-  "${programs[@]}") >"$work/first.log"
+  "$description" "${programs[@]}") >"$work/first.log"
 mkdir -p "$work/elsewhere/second"
 as_other=()
-if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+other_user_missing=
+if [ "$(id -u)" != 0 ]; then
+  other_user_missing="the build as another user needs root"
+elif ! command -v setpriv >/dev/null; then
+  other_user_missing="the build as another user needs setpriv (util-linux)"
+else
   chown 65534:65534 "$work/elsewhere/second"
   as_other=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
 (cd "$work" && umask 077 && TZ=Pacific/Chatham HOME="$work/elsewhere" "${as_other[@]}" bash "$script" \
-  "$work/elsewhere/second" "$version" "$epoch" "${programs[@]}") >"$work/second.log"
+  "$work/elsewhere/second" "$version" "$epoch" "$description" "${programs[@]}") >"$work/second.log"
 
 status=0
 for build in first elsewhere/second; do
@@ -39,5 +50,6 @@ for build in first elsewhere/second; do
     status=1
   fi
 done
-[ ${#as_other[@]} -gt 0 ] && echo "(the second as user 65534)"
+[ $status -ne 0 ] || [ -z "$other_user_missing" ] || { echo "skipped: $other_user_missing"; exit 77; }
+[ -n "$other_user_missing" ] || echo "(the second as user 65534)"
 exit $status

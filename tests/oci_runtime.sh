@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Runs the container image for real under OCI runtimes, as root: umoci
-# unpacks this machine's image into a bundle, and crun and runc run it.  In
-# every case standard error receives exactly the 13 bytes, standard output
-# nothing, and the status is 0: plain, with a read-only root file system, as
-# user 65534:65534, and (crun, which passes the descriptors through; runc
+# unpacks this machine's image, found through the image index, into a
+# bundle, and crun and runc run it.  In every case standard error
+# receives exactly the 13 bytes, standard output nothing, and the status is
+# 0: plain (as the image's user, 65534:65534), with a read-only root file
+# system, as user 0:0, and (crun, which passes the descriptors through; runc
 # would put its own pipes between) with standard error a pipe whose reader
-# has gone, as process 1 of the container and as an ordinary process.  Everything it starts it stops, and it leaves no container,
-# bundle or state behind.
-# Usage: oci_runtime.sh LAYOUT REF
+# has gone, as process 1 of the container and as an ordinary process.
+# Everything it starts it stops, and it leaves no container, bundle or state
+# behind.
+# Usage: oci_runtime.sh LAYOUT VERSION ARCH
 # Exits 77 (skipped) where it cannot run: not root, or no runtime.
 set -euo pipefail
-layout=$1 ref=$2
+layout=$1 version=$2 arch=$3
 if [ "$(id -u)" != 0 ]; then echo "skipped: OCI runtimes need root here"; exit 77; fi
 for tool in umoci jq crun runc unshare; do
-  command -v $tool >/dev/null || { echo "skipped: no $tool"; exit 77; }
+  command -v $tool >/dev/null || { echo "skipped: no $tool (install $tool)"; exit 77; }
 done
 work=$(mktemp -d)
 state=$work/state
@@ -28,20 +30,32 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir -p "$state/crun" "$state/runc"
+status=0
+fail() { echo "FAIL: $*"; status=1; }
 
-umoci unpack --image "$layout:$ref" "$work/bundle" >/dev/null
+# umoci unpacks a single image only, not an index: a copy of the layout's
+# index.json names this machine's manifest from the image index.
+mkdir "$work/one"
+cp "$layout/oci-layout" "$work/one/"
+ln -s "$(realpath "$layout/blobs")" "$work/one/blobs"
+image_index=$(jq -r --arg v "$version" \
+  '.manifests[] | select(.annotations["org.opencontainers.image.ref.name"] == $v) | .digest' "$layout/index.json")
+jq -c --arg a "$arch" '{schemaVersion: 2, manifests: [.manifests[] | select(.platform.architecture == $a)
+  | . + {annotations: {"org.opencontainers.image.ref.name": $a}}]}' \
+  "$layout/blobs/sha256/${image_index#sha256:}" >"$work/one/index.json"
+umoci unpack --image "$work/one:$arch" "$work/bundle" >/dev/null
 # umoci's config asks for a terminal, which runc would then fail to open.
 jq '.process.terminal = false' "$work/bundle/config.json" >"$work/plain.json"
 jq '.root.readonly = true' "$work/plain.json" >"$work/readonly.json"
-jq '.process.user = {uid: 65534, gid: 65534}' "$work/plain.json" >"$work/nobody.json"
+# The image's own user is 65534:65534; root is tried too.
+jq -e '.process.user.uid == 65534 and .process.user.gid == 65534' "$work/plain.json" >/dev/null ||
+  fail "the bundle runs as $(jq -c .process.user "$work/plain.json"), not the image's 65534:65534"
+jq '.process.user = {uid: 0, gid: 0}' "$work/plain.json" >"$work/root.json"
 # In its own PID namespace the program is process 1, which the kernel spares
 # signals it has no handler for: SIGPIPE could not end it even unignored.  So
 # the broken pipe is also tried in the host's PID namespace, where it could.
 jq '.linux.namespaces |= map(select(.type != "pid"))' "$work/plain.json" >"$work/host-pids.json"
 printf 'Hello World!\n' >"$work/expected"
-
-status=0
-fail() { echo "FAIL: $*"; status=1; }
 
 # run RUNTIME CONFIG NAME [broken]: runs the bundle once and checks it.
 run() {
@@ -82,13 +96,16 @@ run() {
 for runtime in crun runc; do
   run $runtime plain "$runtime-plain"
   run $runtime readonly "$runtime-read-only-root"
-  run $runtime nobody "$runtime-user-65534"
+  run $runtime root "$runtime-user-0"
 done
 run crun plain crun-stderr-reader-gone broken
 run crun host-pids crun-stderr-reader-gone-not-process-1 broken
 
 for runtime in crun runc; do
-  [ -z "$("$runtime" --root "$state/$runtime" list -q 2>/dev/null)" ] ||
-    fail "$runtime left a container behind"
+  if ! left=$("$runtime" --root "$state/$runtime" list -q 2>&1); then
+    fail "$runtime list failed, so nothing shows what is left: $left"
+  elif [ -n "$left" ]; then
+    fail "$runtime left a container behind: $left"
+  fi
 done
 exit $status
