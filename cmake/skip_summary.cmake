@@ -1,0 +1,52 @@
+# SPDX-License-Identifier: MIT
+# Run by ctest after the tests (CTestCustom.cmake): lists each test of the run
+# that skipped, with the reason it printed, since ctest's own summary names
+# skipped tests without saying why.  A script test's reason is its
+# "SKIPPED: ..." line, a GoogleTest case's the message under its "Skipped".
+# Usage: cmake -DTESTING=BUILD_DIR/Testing -P skip_summary.cmake
+cmake_policy(VERSION 3.25)
+file(GLOB logs "${TESTING}/Temporary/LastTest.log" "${TESTING}/Temporary/LastTest_*.log")
+if(NOT logs)
+  return()
+endif()
+# The newest log is this run's (a dashboard run stamps the name).
+set(log "")
+foreach(candidate IN LISTS logs)
+  if(log STREQUAL "" OR candidate IS_NEWER_THAN log)
+    set(log "${candidate}")
+  endif()
+endforeach()
+file(READ "${log}" text)
+# Semicolons and brackets in the tests' output would break CMake's lists.
+string(REPLACE ";" "," text "${text}")
+string(REPLACE "[" "(" text "${text}")
+string(REPLACE "]" ")" text "${text}")
+string(REPLACE "\n" ";" lines "${text}")
+
+set(test "")
+set(skips "")
+set(reason_next FALSE)
+foreach(line IN LISTS lines)
+  if(reason_next)
+    set(reason_next FALSE)
+    if(line STREQUAL "")
+      set(line "(no reason given)")
+    endif()
+    list(APPEND skips "${test}: ${line}")
+  elseif(line MATCHES "^[0-9]+/[0-9]+ Test: (.*)$")
+    set(test "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^(SKIPPED|skipped): (.*)$")
+    list(APPEND skips "${test}: ${CMAKE_MATCH_2}")
+  elseif(line MATCHES ": Skipped$")
+    set(reason_next TRUE)
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES skips)
+list(LENGTH skips count)
+if(count GREATER 0)
+  list(SORT skips)
+  message("Why the skipped tests did not run (${count}):")
+  foreach(skip IN LISTS skips)
+    message("  ${skip}")
+  endforeach()
+endif()
