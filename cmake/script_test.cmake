@@ -13,6 +13,9 @@
 # ROOT makes the test skip, with that reason, when not run as root.
 
 set(greeting_skip_requires ${CMAKE_CURRENT_LIST_DIR}/../tests/requires.sh)
+# Where the tests of a run leave their reasons to skip: script tests in
+# skipped/, GoogleTest's XML reports in gtest/ (greeting_test's XML_OUTPUT_DIR).
+set(greeting_skip_records ${CMAKE_BINARY_DIR}/Testing/Temporary/skips)
 
 # greeting_skip_note(TEST reason): one line of the configure-time block.
 function(greeting_skip_note test reason)
@@ -73,7 +76,8 @@ function(greeting_script_test)
   # The check runs again when the test does, so that a tool removed since
   # configuring, or a PATH without it, still gives a skip and not a failure.
   add_test(NAME ${arg_NAME}
-    COMMAND bash ${greeting_skip_requires} ${root} ${arg_REQUIRES} -- ${arg_COMMAND})
+    COMMAND bash ${greeting_skip_requires} ${arg_NAME} ${greeting_skip_records}/skipped/${arg_NAME}
+      ${root} ${arg_REQUIRES} -- ${arg_COMMAND})
   set_tests_properties(${arg_NAME} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${arg_TIMEOUT})
   if(arg_LABEL)
     set_tests_properties(${arg_NAME} PROPERTIES LABELS ${arg_LABEL})
@@ -93,8 +97,10 @@ function(greeting_report_skips)
       message(STATUS "  ${note}")
     endforeach()
   endif()
-  # ctest reads this file from the top of the build tree and runs the command
-  # after the tests, so the reasons show without -V.
+  # ctest reads this file from the top of the build tree, clears the records
+  # before the tests and lists them after, so the reasons show without -V.
+  set(summary ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/skip_summary.cmake)
   file(WRITE ${CMAKE_BINARY_DIR}/CTestCustom.cmake
-    "set(CTEST_CUSTOM_POST_TEST \"\\\"${CMAKE_COMMAND}\\\" -DTESTING=${CMAKE_BINARY_DIR}/Testing -P \\\"${CMAKE_CURRENT_FUNCTION_LIST_DIR}/skip_summary.cmake\\\"\")\n")
+    "set(CTEST_CUSTOM_PRE_TEST \"\\\"${CMAKE_COMMAND}\\\" -E rm -rf ${greeting_skip_records}\")\n"
+    "set(CTEST_CUSTOM_POST_TEST \"\\\"${CMAKE_COMMAND}\\\" -DRECORDS=${greeting_skip_records} -P \\\"${summary}\\\"\")\n")
 endfunction()
