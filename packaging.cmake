@@ -49,7 +49,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The source package: what git tracks, never a build tree or the repository.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "greeting-${PROJECT_VERSION}")
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/\\\\.cache/" "/_CPack_Packages/" "~$")
+# The folders are matched from the top of the source tree: a checkout that
+# itself lies inside some folder named build/ would otherwise pack nothing.
+# CPack writes these patterns into its configuration file unescaped and reads
+# them back, hence each backslash twice.
+string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" greeting_source_pattern "${CMAKE_SOURCE_DIR}")
+string(REPLACE "\\" "\\\\" greeting_source_pattern "${greeting_source_pattern}")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "^${greeting_source_pattern}/build/"
+  "^${greeting_source_pattern}/\\\\.cache/" "/_CPack_Packages/" "~$")
 
 set(CPACK_GREETING_EPOCH ${greeting_epoch})
 set(CPACK_GREETING_SOURCE_DIR ${CMAKE_SOURCE_DIR})
