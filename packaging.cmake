@@ -5,17 +5,10 @@
 # sorted, and owners are 0.
 
 # The fixed time: SOURCE_DATE_EPOCH when the builder sets it, else the time of
-# the last commit, else (in a source package, say) the date of the newest
-# entry in NEWS.
+# the newest entry in NEWS.  Never a commit's time: a tree unpacked inside
+# some other repository (a distribution's packaging, say) would take that
+# repository's, and one source would give different packages.
 set(greeting_epoch "$ENV{SOURCE_DATE_EPOCH}")
-if(greeting_epoch STREQUAL "")
-  find_package(Git QUIET)
-  if(GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
-      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE greeting_epoch
-      OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  endif()
-endif()
 if(NOT greeting_epoch MATCHES "^[0-9]+$")
   string(REGEX REPLACE "^ -- [^>]*>  " "" greeting_news_time "${greeting_news_signature}")
   execute_process(COMMAND date -u -d "${greeting_news_time}" +%s
@@ -56,11 +49,19 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The source package: what git tracks, never a build tree or the repository.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "greeting-${PROJECT_VERSION}")
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/\\\\.cache/" "/_CPack_Packages/" "~$")
+# The folders are matched from the top of the source tree: a checkout that
+# itself lies inside some folder named build/ would otherwise pack nothing.
+# CPack writes these patterns into its configuration file unescaped and reads
+# them back, hence each backslash twice.
+string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" greeting_source_pattern "${CMAKE_SOURCE_DIR}")
+string(REPLACE "\\" "\\\\" greeting_source_pattern "${greeting_source_pattern}")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "^${greeting_source_pattern}/build/"
+  "^${greeting_source_pattern}/\\\\.cache/" "/_CPack_Packages/" "~$")
 
 set(CPACK_GREETING_EPOCH ${greeting_epoch})
 set(CPACK_GREETING_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cmake/package_config.cmake)
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cmake/fix_package_times.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cmake/source_files.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/cmake/fix_package_times.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cmake/repack.cmake)
 include(CPack)

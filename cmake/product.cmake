@@ -17,7 +17,8 @@
 # -fno-ident and the unwind-table flags go on GCC's link line too: with -flto
 # the compiler runs again there and would otherwise add its banner (.comment)
 # and, under a distribution's -g, an .eh_frame.  lld writes its own .comment,
-# which llvm-strip removes; Clang takes none of these at link time.
+# which cmake/lld_no_comment.ld discards; Clang takes none of these at link
+# time.
 add_library(greeting_freestanding INTERFACE)
 target_compile_options(greeting_freestanding INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-ffreestanding -fno-exceptions -fno-rtti -fno-stack-protector
@@ -34,7 +35,8 @@ target_link_options(greeting_freestanding INTERFACE
   ${greeting_optimise} $<$<CXX_COMPILER_ID:GNU>:-fno-ident -fno-asynchronous-unwind-tables -fno-unwind-tables -no-pie> -static -nostdlib
   -Wl,--gc-sections -Wl,--build-id=none -Wl,-z,noexecstack -Wl,-z,norelro -Wl,-z,lazy
   $<$<CXX_COMPILER_ID:GNU>:-Wl,-z,noseparate-code>
-  $<$<CXX_COMPILER_ID:Clang>:-fuse-ld=lld -Wl,--no-rosegment> ${greeting_arch_link_options})
+  $<$<CXX_COMPILER_ID:Clang>:-fuse-ld=lld -Wl,--no-rosegment
+  -Wl,-T,${CMAKE_CURRENT_LIST_DIR}/lld_no_comment.ld> ${greeting_arch_link_options})
 
 add_library(greeting_platform OBJECT
   platform/${GREETING_ARCH}/start.S
@@ -47,6 +49,7 @@ target_link_libraries(greeting_platform PUBLIC greeting_freestanding)
 
 add_executable(greeting main.cpp)
 target_link_libraries(greeting PRIVATE greeting_platform)
+set_property(TARGET greeting APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/lld_no_comment.ld)
 
 include(${CMAKE_CURRENT_LIST_DIR}/documents.cmake)
 

@@ -20,7 +20,13 @@ for document in share/man/man1/greeting.1.gz share/doc/greeting/copyright \
     share/doc/greeting/changelog.gz; do
   [ -f "$prefix/$document" ] || fail "$document is not installed"
 done
-if LC_ALL=C readelf -S -W "$program" | grep -q '\.comment'; then
+# Whichever ELF reader is here; a failing reader must fail the test, so its
+# output is taken first and only then searched.
+reader=$(command -v readelf || command -v llvm-readelf || true)
+[ -n "$reader" ] || { echo "SKIPPED: readelf or llvm-readelf not found: install binutils"; exit 77; }
+sections=$(LC_ALL=C "$reader" -S -W "$program")
+grep -q ' \.text ' <<<"$sections" || fail "$reader lists no .text section: $sections"
+if grep -q ' \.comment ' <<<"$sections"; then
   fail "the executable carries a .comment section"
 fi
 # Bytes, not $(...): command substitution would drop a trailing line feed or

@@ -8,6 +8,8 @@
 # Usage: instruction_count.sh callgrind|emulator TOOL GREETING [MAX]
 set -euo pipefail
 mode=$1 tool=$2 greeting=$3 max=${4:-}
+# env -i below clears PATH, so the tool is found before.
+tool=$(command -v "$tool") || { echo "FAIL: $2 not found"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
