@@ -7,13 +7,16 @@ set(greeting_architectures x86_64 aarch64 riscv64)
 set(greeting_deb_x86_64 amd64)
 set(greeting_deb_aarch64 arm64)
 set(greeting_deb_riscv64 riscv64)
+set(greeting_rpm_x86_64 x86_64)
+set(greeting_rpm_aarch64 aarch64)
+set(greeting_rpm_riscv64 riscv64)
 set(greeting_elf_x86_64 62)
 set(greeting_elf_aarch64 183)
 set(greeting_elf_riscv64 243)
 
-# Sets <prefix>_ARCH (our folder name), <prefix>_DEB_ARCH (Debian's name) and
-# <prefix>_ELF_MACHINE (e_machine) for a CMAKE_SYSTEM_PROCESSOR value, or
-# stops the configuration for a machine we do not support.
+# Sets <prefix>_ARCH (our folder name), <prefix>_DEB_ARCH (Debian's name),
+# <prefix>_RPM_ARCH (RPM's) and <prefix>_ELF_MACHINE (e_machine) for a
+# CMAKE_SYSTEM_PROCESSOR value, or stops the configuration for a machine we do not support.
 function(greeting_architecture processor pointer_size prefix)
   string(TOLOWER "${processor}" arch)
   if(arch STREQUAL "amd64")
@@ -27,6 +30,7 @@ function(greeting_architecture processor pointer_size prefix)
   endif()
   set(${prefix}_ARCH ${arch} PARENT_SCOPE)
   set(${prefix}_DEB_ARCH ${greeting_deb_${arch}} PARENT_SCOPE)
+  set(${prefix}_RPM_ARCH ${greeting_rpm_${arch}} PARENT_SCOPE)
   set(${prefix}_ELF_MACHINE ${greeting_elf_${arch}} PARENT_SCOPE)
 endfunction()
 

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds the product twice from copies of the source in different folders,
 # each with its own build folder, and checks that the executable, its
-# stripped installed form and the packages are the same to the byte.
+# stripped installed form and the packages (.tar.gz, .deb, .rpm) are the
+# same to the byte.
 # Usage: reproducible_build.sh CMAKE CPACK SOURCE_DIR CONFIGURE_ARGUMENT...
 # (the compilers, or the toolchain file of another machine)
 set -euo pipefail
@@ -37,7 +38,7 @@ same() {
 same "$work/a/build/greeting" "$work/b/greeting"
 same "$work/a/build/installed/bin/greeting" "$work/b/installed/bin/greeting"
 packages=0
-for package in "$work"/a/build/*.tar.gz "$work"/a/build/*.deb; do
+for package in "$work"/a/build/*.tar.gz "$work"/a/build/*.deb "$work"/a/build/*.rpm; do
   [ -e "$package" ] || continue
   same "$package" "$work/b/$(basename "$package")"
   packages=$((packages + 1))
