@@ -44,9 +44,13 @@ foreach(arch IN LISTS GREETING_IMAGE_ARCHITECTURES)
   list(APPEND greeting_image_programs ${arch}=${greeting_image_dir}/${arch}/bin/greeting)
 endforeach()
 
+# The image, then the archive's checksum beside it, as every package has one.
 add_custom_target(image
   COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/oci_image.sh ${greeting_image_dir} ${PROJECT_VERSION}
     ${greeting_epoch} ${greeting_image_programs}
+  COMMAND ${CMAKE_COMMAND} -E sha256sum greeting-${PROJECT_VERSION}.oci.tar
+    > greeting-${PROJECT_VERSION}.oci.tar.sha256
+  WORKING_DIRECTORY ${greeting_image_dir}
   DEPENDS ${greeting_image_depends}
   USES_TERMINAL
   COMMENT "Container image of ${GREETING_IMAGE_ARCHITECTURES}")
