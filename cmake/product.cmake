@@ -17,9 +17,10 @@
 #   the unwind tables would bring back an .eh_frame as large as the code);
 # - no function has a frame large enough for stack-clash probes to guard,
 #   and a frame pointer would only add a push and a pop to every function
-#   (-fno-stack-clash-protection; -fomit-frame-pointer, which also makes
-#   -mno-omit-leaf-frame-pointer moot, where it is the compilers' own choice:
-#   optimised x86-64 builds, for aarch64 and riscv64 keep their defaults);
+#   (-fno-stack-clash-protection, which Clang takes on x86-64 alone;
+#   -fomit-frame-pointer, which also makes -mno-omit-leaf-frame-pointer moot,
+#   where it is the compilers' own choice: optimised x86-64 builds, since
+#   aarch64 and riscv64 keep their defaults);
 # - x86-64's indirect-branch tracking is not enforced for user programs,
 #   and would add endbr64 pads and a .note.gnu.property (-fcf-protection=none).
 # These go on GCC's link line too: with -flto the compiler runs again there,
@@ -27,7 +28,8 @@
 # distribution's unwind tables and frame pointers.  lld writes its own
 # .comment, which llvm-strip removes; Clang takes none of these at link time.
 set(greeting_codegen_options -fno-exceptions -fno-asynchronous-unwind-tables
-  -fno-unwind-tables -fno-stack-clash-protection -fno-ident
+  -fno-unwind-tables -fno-ident
+  $<$<OR:$<CXX_COMPILER_ID:GNU>,$<STREQUAL:${GREETING_ARCH},x86_64>>:-fno-stack-clash-protection>
   $<$<STREQUAL:${GREETING_ARCH},x86_64>:-fcf-protection=none>
   $<$<AND:$<STREQUAL:${GREETING_ARCH},x86_64>,$<NOT:$<CONFIG:Debug>>>:-fomit-frame-pointer>)
 add_library(greeting_freestanding INTERFACE)

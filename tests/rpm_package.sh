@@ -26,7 +26,8 @@ cat "$work/findings"
 grep -q ' 0 errors, 0 warnings' "$work/findings" && [ "$found" -eq 0 ] ||
   fail "rpmlint has findings (status $found)"
 
-# Header fields: tag, then the value it must have.
+# Header fields: tag, then the value it must have.  The build host would
+# differ between machines, which two builds here cannot show.
 while read -r tag expected; do
   actual=$(rpm -qp --qf "%{$tag}" "$package" 2>/dev/null)
   [ "$actual" = "$expected" ] || fail "$tag is '$actual', not '$expected'"
@@ -37,6 +38,7 @@ RELEASE 1
 ARCH $arch
 LICENSE MIT
 PREFIXES (none)
+BUILDHOST reproducible
 TABLE
 for tag in SUMMARY DESCRIPTION URL PACKAGER; do
   actual=$(rpm -qp --qf "%{$tag}" "$package" 2>/dev/null)
