@@ -16,6 +16,9 @@ trap 'rm -rf "$work"' EXIT
   { cat "$work/log"; exit 1; }
 status=0
 fail() { echo "FAIL: $*"; status=1; }
+# The machine table's name must be one rpm itself knows, not Debian's.
+grep -qE "^arch_canon:[[:space:]]+$arch:" "$(rpm --eval '%{_rpmconfigdir}')/rpmrc" ||
+  fail "rpm knows no machine named $arch"
 package=$work/greeting-$version-1.$arch.rpm
 [ -f "$package" ] || { ls "$work"; echo "FAIL: no $(basename "$package")"; exit 1; }
 
