@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
 # Release packages: a .tar.gz always, a .deb where dpkg-deb exists, an .rpm
 # where rpmbuild exists (cmake/rpm.cmake), each with its SHA-256 checksum
-# beside it, and a source package of the tracked files.  Their contents are reproducible:
-# every staged file gets the same fixed time before archiving, entries are
-# sorted, and owners are 0.
+# beside it, and a source package of the tracked files.  Their contents are
+# reproducible: every staged file gets the same fixed time before archiving,
+# entries are sorted, and owners are 0.
 
 # The fixed time: SOURCE_DATE_EPOCH when the builder sets it, else the time of
 # the last commit, else (in a source package, say) the date of the newest
