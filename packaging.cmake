@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
-# Release packages: a .tar.gz always, a .deb where dpkg-deb exists, and a
-# source package of the tracked files.  Their contents are reproducible:
-# every staged file gets the same fixed time before archiving, entries are
-# sorted, and owners are 0.
+# Release packages: a .tar.gz always, a .deb where dpkg-deb exists, an .rpm
+# where rpmbuild exists (cmake/rpm.cmake), each with its SHA-256 checksum
+# beside it, and a source package of the tracked files.  Their contents are
+# reproducible: every staged file gets the same fixed time before archiving,
+# entries are sorted, and owners are 0.
 
 # The fixed time: SOURCE_DATE_EPOCH when the builder sets it, else the time of
 # the newest entry in NEWS.  Never a commit's time: a tree unpacked inside
@@ -19,7 +20,7 @@ if(NOT greeting_epoch MATCHES "^[0-9]+$")
 endif()
 
 set(GREETING_MAINTAINER "The greeting developers <greeting-devel@example.org>" CACHE STRING
-  "Maintainer named in the .deb's control file")
+  "Maintainer named in the .deb's control file and, by default, the .rpm's packager")
 
 set(CPACK_PACKAGE_NAME greeting)
 set(CPACK_PACKAGE_VENDOR "The greeting developers")
@@ -35,6 +36,7 @@ sandboxes, emulators and process spawning.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_FILE_NAME "greeting-${PROJECT_VERSION}-Linux-${GREETING_ARCH}")
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_GENERATOR TGZ)
 find_program(GREETING_DPKG_DEB dpkg-deb)
 if(GREETING_DPKG_DEB)
@@ -45,6 +47,7 @@ set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${GREETING_DEB_ARCH})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+include(${CMAKE_CURRENT_LIST_DIR}/cmake/rpm.cmake)
 
 # The source package: what git tracks, never a build tree or the repository.
 set(CPACK_SOURCE_GENERATOR TGZ)

@@ -32,6 +32,7 @@ ExternalProject_Add(greeting_cross
 set(greeting_under_test ${greeting_product_dir}/greeting)
 set(greeting_test_arch ${greeting_cross_ARCH})
 set(greeting_test_elf_machine ${greeting_cross_ELF_MACHINE})
+set(greeting_test_rpm_arch ${greeting_cross_RPM_ARCH})
 set(greeting_test_budget_bytes ${greeting_cross_BYTES})
 set(greeting_test_budget_steps ${greeting_cross_STEPS})
 set(greeting_test_compiler ${greeting_cross_compiler})

@@ -5,7 +5,6 @@
 # gzip -9n, which leaves the name and time out of the header, so two builds
 # give the same bytes.
 
-configure_file(man/greeting.1.in ${CMAKE_BINARY_DIR}/greeting.1 @ONLY)
 
 # The license as a copyright file in Debian's format: the MIT text indented by
 # one space, with " ." for its empty lines.
@@ -22,6 +21,11 @@ endforeach()
 string(REGEX REPLACE "^ \\.\n" "" greeting_license_text "${greeting_license_text}")
 file(STRINGS LICENSE greeting_copyright_line LIMIT_COUNT 1 REGEX "^Copyright ")
 string(REGEX REPLACE "^Copyright \\(c\\) " "" greeting_copyright_holder "${greeting_copyright_line}")
+
+# The manual page's AUTHORS and COPYRIGHT name the holder the license names.
+string(REGEX REPLACE "^Copyright \\(c\\) [0-9, -]+ " "" GREETING_AUTHORS "${greeting_copyright_line}")
+set(GREETING_COPYRIGHT "${greeting_copyright_holder}")
+configure_file(man/greeting.1.in ${CMAKE_BINARY_DIR}/greeting.1 @ONLY)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/copyright CONTENT
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: greeting

@@ -74,10 +74,14 @@ foreach(reason IN LISTS greeting_image_left_out)
   message(STATUS "Container image leaves out ${reason}")
 endforeach()
 
+# The image, then the archive's checksum beside it, as every package has one.
 if(greeting_image_platforms)
   add_custom_target(image
     COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/oci_image.sh ${greeting_image_dir} ${PROJECT_VERSION}
       ${greeting_epoch} ${PROJECT_DESCRIPTION} ${greeting_image_programs}
+    COMMAND ${CMAKE_COMMAND} -E sha256sum greeting-${PROJECT_VERSION}.oci.tar
+      > greeting-${PROJECT_VERSION}.oci.tar.sha256
+    WORKING_DIRECTORY ${greeting_image_dir}
     DEPENDS ${greeting_image_depends}
     USES_TERMINAL VERBATIM
     COMMENT "Container image of ${greeting_image_platforms}")

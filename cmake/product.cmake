@@ -13,17 +13,30 @@
 # - there is no writable data for RELRO to protect, and -z relro would only
 #   add a segment (-z norelro); with no dynamic linker there is nothing to
 #   bind now or later (-z lazy undoes -z now);
-# - nothing unwinds, and there are no exceptions or RTTI.
-# -fno-ident and the unwind-table flags go on GCC's link line too: with -flto
-# the compiler runs again there and would otherwise add its banner (.comment)
-# and, under a distribution's -g, an .eh_frame.  lld writes its own .comment,
-# which cmake/lld_no_comment.ld discards; Clang takes none of these at link
-# time.
+# - nothing unwinds, and there are no exceptions or RTTI (-fexceptions and
+#   the unwind tables would bring back an .eh_frame as large as the code);
+# - no function has a frame large enough for stack-clash probes to guard,
+#   and a frame pointer would only add a push and a pop to every function
+#   (-fno-stack-clash-protection, which Clang takes on x86-64 alone;
+#   -fomit-frame-pointer, which also makes -mno-omit-leaf-frame-pointer moot,
+#   where it is the compilers' own choice: optimised x86-64 builds, since
+#   aarch64 and riscv64 keep their defaults);
+# - x86-64's indirect-branch tracking is not enforced for user programs,
+#   and would add endbr64 pads and a .note.gnu.property (-fcf-protection=none).
+# These go on GCC's link line too: with -flto the compiler runs again there,
+# after CMAKE_CXX_FLAGS, and would otherwise add its banner (.comment) and the
+# distribution's unwind tables and frame pointers.  lld writes its own
+# .comment, which cmake/lld_no_comment.ld discards; Clang takes none of these
+# at link time.
+set(greeting_codegen_options -fno-exceptions -fno-asynchronous-unwind-tables
+  -fno-unwind-tables -fno-ident
+  $<$<OR:$<CXX_COMPILER_ID:GNU>,$<STREQUAL:${GREETING_ARCH},x86_64>>:-fno-stack-clash-protection>
+  $<$<STREQUAL:${GREETING_ARCH},x86_64>:-fcf-protection=none>
+  $<$<AND:$<STREQUAL:${GREETING_ARCH},x86_64>,$<NOT:$<CONFIG:Debug>>>:-fomit-frame-pointer>)
 add_library(greeting_freestanding INTERFACE)
 target_compile_options(greeting_freestanding INTERFACE
-  $<$<COMPILE_LANGUAGE:CXX>:-ffreestanding -fno-exceptions -fno-rtti -fno-stack-protector
-  -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-ident
-  $<$<STREQUAL:${GREETING_ARCH},x86_64>:-fcf-protection=none> -fno-pie -ffunction-sections
+  $<$<COMPILE_LANGUAGE:CXX>:-ffreestanding -fno-rtti -fno-stack-protector
+  ${greeting_codegen_options} -fno-pie -ffunction-sections
   -fdata-sections -Wall -Wextra
   "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=" "-ffile-prefix-map=${CMAKE_BINARY_DIR}/="
   ${greeting_optimise} ${greeting_arch_compile_options}>)
@@ -31,9 +44,29 @@ target_compile_options(greeting_freestanding INTERFACE
 # one of the same name.
 target_include_directories(greeting_freestanding INTERFACE
   ${CMAKE_SOURCE_DIR}/platform/${GREETING_ARCH} ${CMAKE_SOURCE_DIR}/platform/generic)
+
+# A build-id note only on request: a distribution's debuginfo and dbgsym
+# steps need one, and ask through their LDFLAGS (whose own --build-id then
+# stands), or GREETING_BUILD_ID asks.  The note is a hash of the contents, so
+# two builds still give the same bytes; without it the program stays within
+# its size budget.
+set(greeting_build_id_from_flags OFF)
+if(CMAKE_EXE_LINKER_FLAGS MATCHES "--build-id" AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "--build-id=none")
+  set(greeting_build_id_from_flags ON)
+endif()
+option(GREETING_BUILD_ID "Give the program a build-id note (on when LDFLAGS ask for one)"
+  ${greeting_build_id_from_flags})
+if(NOT GREETING_BUILD_ID)
+  set(greeting_build_id -Wl,--build-id=none)
+elseif(greeting_build_id_from_flags)
+  set(greeting_build_id)
+else()
+  set(greeting_build_id -Wl,--build-id=sha1)
+endif()
+
 target_link_options(greeting_freestanding INTERFACE
-  ${greeting_optimise} $<$<CXX_COMPILER_ID:GNU>:-fno-ident -fno-asynchronous-unwind-tables -fno-unwind-tables -no-pie> -static -nostdlib
-  -Wl,--gc-sections -Wl,--build-id=none -Wl,-z,noexecstack -Wl,-z,norelro -Wl,-z,lazy
+  ${greeting_optimise} $<$<CXX_COMPILER_ID:GNU>:${greeting_codegen_options} -no-pie> -static -nostdlib
+  -Wl,--gc-sections ${greeting_build_id} -Wl,-z,noexecstack -Wl,-z,norelro -Wl,-z,lazy
   $<$<CXX_COMPILER_ID:GNU>:-Wl,-z,noseparate-code>
   $<$<CXX_COMPILER_ID:Clang>:-fuse-ld=lld -Wl,--no-rosegment
   -Wl,-T,${CMAKE_CURRENT_LIST_DIR}/lld_no_comment.ld> ${greeting_arch_link_options})
@@ -74,6 +107,7 @@ set(greeting_under_test $<TARGET_FILE:greeting>)
 set(greeting_product_dir ${CMAKE_BINARY_DIR})
 set(greeting_test_arch ${GREETING_ARCH})
 set(greeting_test_elf_machine ${GREETING_ELF_MACHINE})
+set(greeting_test_rpm_arch ${GREETING_RPM_ARCH})
 set(greeting_test_budget_bytes ${GREETING_BYTES})
 set(greeting_test_budget_steps ${GREETING_STEPS})
 set(greeting_test_compiler ${CMAKE_CXX_COMPILER_ID})

@@ -38,5 +38,16 @@ timeout 10 "$@" "$program" 2>"$prefix/err" >"$prefix/out" </dev/null || run_stat
 cmp -s "$prefix/err" "$prefix/expected" ||
   fail "the installed program wrote $(od -An -c "$prefix/err" | tr -s ' ') to standard error"
 [ ! -s "$prefix/out" ] || fail "the installed program wrote to standard output"
+# A build-id note, there when the build asks for one, may come on top: its
+# bytes, a program header and a section header (64-bit ELF), its name and
+# the padding that realigns what follows it.
+section=.note.gnu.build-id
+note=$(LC_ALL=C readelf -S -W "$program" |
+  sed -n 's/.*\.note\.gnu\.build-id  *NOTE  *[0-9a-f]*  *[0-9a-f]*  *\([0-9a-f]*\) .*/\1/p')
+if [ -n "$note" ]; then
+  allowance=$((0x$note + 56 + 64 + ${#section} + 1 + 7))
+  echo "with a build-id note of $((0x$note)) bytes: $allowance bytes more allowed"
+  max=$((max + allowance))
+fi
 [ "$size" -le "$max" ] || fail "over budget"
 exit $status

@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Builds the product twice from copies of the source in different folders,
 # each with its own build folder, and checks that the executable, its
-# stripped installed form and the packages are the same to the byte.
+# stripped installed form and the packages (.tar.gz, .deb, .rpm) are the
+# same to the byte, and that the program has a build-id note exactly when
+# the build asks for one.
 # Usage: reproducible_build.sh CMAKE CPACK SOURCE_DIR CONFIGURE_ARGUMENT...
 # (the compilers, or the toolchain file of another machine)
 set -euo pipefail
@@ -36,8 +38,20 @@ same() {
 }
 same "$work/a/build/greeting" "$work/b/greeting"
 same "$work/a/build/installed/bin/greeting" "$work/b/installed/bin/greeting"
+# The build-id note is there exactly when the build asks for one, by option or
+# through the distribution's LDFLAGS.
+asked=no
+for argument in "$@"; do
+  [ "$argument" != -DGREETING_BUILD_ID=ON ] || asked=yes
+done
+case " ${LDFLAGS:-} " in *--build-id=none*) ;; *--build-id*) asked=yes ;; esac
+carries=no
+LC_ALL=C readelf -S -W "$work/a/build/installed/bin/greeting" | grep -q '\.note\.gnu\.build-id' &&
+  carries=yes
+echo "build-id note asked for: $asked, carried: $carries"
+[ "$asked" = "$carries" ] || { echo "FAIL: the build-id note does not follow the request"; status=1; }
 packages=0
-for package in "$work"/a/build/*.tar.gz "$work"/a/build/*.deb; do
+for package in "$work"/a/build/*.tar.gz "$work"/a/build/*.deb "$work"/a/build/*.rpm; do
   [ -e "$package" ] || continue
   same "$package" "$work/b/$(basename "$package")"
   packages=$((packages + 1))
