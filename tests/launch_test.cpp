@@ -7,7 +7,6 @@
 // back, the calls the run makes show it: both writes were made to 2 and met
 // the failure the set-up gives them, and nothing touched 0 or 1.
 #include <gtest/gtest.h>
-#include <sys/syscall.h>
 
 #include <cerrno>
 #include <string>

@@ -10,8 +10,10 @@
 #include <csignal>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -233,32 +235,52 @@ std::string check(const Case& c, bool& hung) {
   return problems;
 }
 
-std::uint64_t env_number(const char* name, std::uint64_t fallback) {
+// A count from the environment, or `fallback` where it is unset.  Anything
+// but a whole number is refused: read as 0 it would quietly run no case.
+std::optional<std::uint64_t> env_number(const char* name, std::uint64_t fallback) {
   const char* v = std::getenv(name);
-  return v != nullptr && *v != 0 ? std::strtoull(v, nullptr, 0) : fallback;
+  if (v == nullptr) return fallback;
+  char* end = nullptr;
+  errno = 0;
+  const std::uint64_t n = std::strtoull(v, &end, 10);
+  if (*v < '0' || *v > '9' || *end != 0 || errno != 0) return std::nullopt;
+  return n;
 }
 
 TEST(RandomLaunches, HoldEveryInvariant) {
-  const std::uint64_t seed = env_number("GREETING_PROPERTY_SEED", 20261222);
+  const auto seed = env_number("GREETING_PROPERTY_SEED", 20261222);
   // Emulated runs cost ten times as much.
-  const std::uint64_t runs = env_number("GREETING_PROPERTY_RUNS", emulated() ? 600 : 3000);
-  const std::uint64_t only = env_number("GREETING_PROPERTY_CASE", ~0ULL);
+  const auto runs = env_number("GREETING_PROPERTY_RUNS", emulated() ? 600 : 3000);
+  const auto only = env_number("GREETING_PROPERTY_CASE", ~0ULL);
+  ASSERT_TRUE(seed) << "GREETING_PROPERTY_SEED is not a number";
+  ASSERT_TRUE(runs) << "GREETING_PROPERTY_RUNS is not a number";
+  ASSERT_TRUE(only) << "GREETING_PROPERTY_CASE is not a number";
+  ASSERT_GT(*runs, 0u) << "GREETING_PROPERTY_RUNS=0 would check nothing";
+  const bool replay = *only != ~0ULL;
+  ASSERT_TRUE(!replay || *only < *runs)
+      << "GREETING_PROPERTY_CASE=" << *only << " is beyond the " << *runs << " cases run";
+  const std::uint64_t first = replay ? *only : 0, end = replay ? *only + 1 : *runs;
+  std::uint64_t checked = 0;
   int failures = 0;
-  for (std::uint64_t i = 0; i < runs && failures < 10; ++i) {
-    if (only != ~0ULL && i != only) continue;
+  for (std::uint64_t i = first; i < end && failures < 10; ++i) {
     // Each case has its own generator, so one case replays on its own.
-    std::mt19937_64 rng(seed ^ (0x9e3779b97f4a7c15ULL * (i + 1)));
+    std::mt19937_64 rng(*seed ^ (0x9e3779b97f4a7c15ULL * (i + 1)));
     const Case c = generate(rng);
     bool hung = false;
     const std::string problems = check(c, hung);
+    ++checked;
     if (!problems.empty()) {
       ++failures;
-      ADD_FAILURE() << "replay with GREETING_PROPERTY_SEED=" << seed
+      ADD_FAILURE() << "replay with GREETING_PROPERTY_SEED=" << *seed
                     << " GREETING_PROPERTY_CASE=" << i << "\n  " << c.describe() << "\n  "
                     << problems;
       // A hung run costs its whole deadline: one is enough to stop at.
       if (hung) break;
     }
+  }
+  // Failures end the loop early; otherwise every case asked for was run.
+  if (failures == 0) {
+    EXPECT_EQ(checked, end - first) << "cases checked";
   }
 }
 
