@@ -192,6 +192,15 @@ bool is_the_usual_run(const Trace& t) {
          calls[4].data == "\n" && calls[5].args[0] == 0;
 }
 
+// What the emulator's log shows of the same: the text and the line end
+// written to 2 once each, whatever became of them, and no read or write of
+// another descriptor.
+bool is_the_usual_io(const Observed& seen) {
+  const auto& io = seen.stream_calls;
+  return io.size() == 2 && io[0].name == "write" && io[0].fd == 2 && io[0].length == 12 &&
+         io[1].name == "write" && io[1].fd == 2 && io[1].length == 1;
+}
+
 // Runs one case; an empty result means every invariant held.  `hung`: the
 // run was killed at its deadline.
 std::string check(const Case& c, bool& hung) {
@@ -207,13 +216,14 @@ std::string check(const Case& c, bool& hung) {
   launch.limits = c.limits;
   // Traced, so that a retried or extra write shows even where the bytes
   // that arrive would look the same (a short write at a file-size limit).
-  // Under an emulator ptrace would see the emulator's calls: the bytes and
-  // the status are checked alone.
+  // Under an emulator ptrace would see the emulator's calls: its own log
+  // shows the reads and writes instead.
   Trace t;
+  Observed seen;
   if (emulated()) {
-    const pid_t pid = spawn(launch);
-    s.started();
-    t.outcome = wait_for(pid);
+    seen = observe(launch, [&s] { s.started(); });
+    t.outcome = seen.outcome;
+    t.error = seen.error;
   } else {
     t = trace(launch);
     s.started();
@@ -226,6 +236,7 @@ std::string check(const Case& c, bool& hung) {
     problems += "system calls:";
     for (const auto& call : t.calls) problems.append(" ").append(describe(call)).append(";");
   }
+  if (emulated() && !is_the_usual_io(seen)) problems += "reads and writes:\n" + seen.dump();
   if (auto bytes = s.err->written(); bytes && *bytes != expected_err(c))
     problems += "stderr got \"" + *bytes + "\"; ";
   if (!c.out_is_err)
