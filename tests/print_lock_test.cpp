@@ -122,11 +122,52 @@ TEST_F(CapturedStderr, EveryLineArrivesWholeFromManyThreads) {
     EXPECT_EQ(seen["thread " + std::to_string(t) + " says hello"], lines);
 }
 
+// Whether thread `tid` of this process sleeps in the kernel on a futex
+// (state S in /proc/self/task/<tid>/stat, and a wait channel naming a futex
+// wherever the kernel names it: it reads "0" where it hides the name).
+bool waits_on_futex(pid_t tid) {
+  const std::string task = "/proc/self/task/" + std::to_string(tid);
+  std::ifstream stat_file(task + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(stat_file)), {});
+  const auto paren = stat.rfind(')');
+  if (paren == std::string::npos || paren + 2 >= stat.size() || stat[paren + 2] != 'S')
+    return false;
+  std::ifstream wchan_file(task + "/wchan");
+  std::string wchan;
+  std::getline(wchan_file, wchan);
+  return wchan.empty() || wchan == "0" || wchan.find("futex") != std::string::npos;
+}
+
+// Another thread's way to the print lock, as the thread under test sees
+// it: the other thread says when it is about to take the lock, so that from
+// then on, sleeping on a futex means waiting for it.  No sleep of a chosen
+// length stands in for it, so a thread that starts late changes nothing.
+class Approach {
+ public:
+  // Called by the other thread just before it takes the lock.
+  void arrive() { tid_ = ::gettid(); }
+  // Waits until the other thread either waits in the kernel for the lock or
+  // has got past it (`past`); says whether it got past.
+  template <typename Past>
+  bool got_past(Past past) const {
+    while (tid_ == 0) std::this_thread::yield();
+    while (!past()) {
+      if (waits_on_futex(tid_)) return past();
+      std::this_thread::yield();
+    }
+    return true;
+  }
+
+ private:
+  std::atomic<pid_t> tid_ = 0;
+};
+
 // Another thread that takes the print lock once, as soon as it can.
 class Contender {
  public:
   Contender()
       : thread_([this] {
+          approach_.arrive();
           platform::print_lock();
           took_ = true;
           platform::print_unlock();
@@ -136,10 +177,9 @@ class Contender {
   Contender(Contender&&) = delete;
   Contender& operator=(Contender&&) = delete;
   ~Contender() { join(); }
-  // Whether it has the lock by now, after a moment to reach it.
-  bool took_after_a_moment() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return took_;
+  // Whether it takes the lock now, rather than waiting for it in the kernel.
+  bool takes_it_now() {
+    return approach_.got_past([this] { return took_.load(); });
   }
   bool took_once_done() {
     join();
@@ -150,6 +190,7 @@ class Contender {
   void join() {
     if (thread_.joinable()) thread_.join();
   }
+  Approach approach_;
   std::atomic<bool> took_ = false;
   std::thread thread_;
 };
@@ -164,7 +205,7 @@ TEST_F(CapturedStderr, NestedLockingByOneThreadThenAnotherThreadTakesIt) {
   platform::print_unlock();
   platform::print_unlock();
   Contender other;
-  EXPECT_FALSE(other.took_after_a_moment()) << "the lock was released before the last unlock";
+  EXPECT_FALSE(other.takes_it_now()) << "the lock was released before the last unlock";
   platform::print_unlock();
   EXPECT_TRUE(other.took_once_done());
   EXPECT_EQ(finish(), "a\n");
@@ -182,7 +223,7 @@ TEST_F(CapturedStderr, AnUnmatchedUnlockDoesNotReleaseAnotherThreadsHold) {
   while (!held) std::this_thread::yield();
   platform::print_unlock();  // this thread holds nothing
   Contender taker;
-  EXPECT_FALSE(taker.took_after_a_moment()) << "a stray unlock released the holder's lock";
+  EXPECT_FALSE(taker.takes_it_now()) << "a stray unlock released the holder's lock";
   release = true;
   holder.join();
   EXPECT_TRUE(taker.took_once_done());
@@ -193,8 +234,7 @@ TEST_F(CapturedStderr, AnUnmatchedUnlockChangesNothingForLaterLocks) {
   platform::print_unlock();  // this thread holds nothing
   platform::print_lock();
   Contender other;
-  EXPECT_FALSE(other.took_after_a_moment())
-      << "the lock taken after a stray unlock kept nobody out";
+  EXPECT_FALSE(other.takes_it_now()) << "the lock taken after a stray unlock kept nobody out";
   platform::print_unlock();
   EXPECT_TRUE(other.took_once_done());
 }
@@ -203,15 +243,17 @@ TEST_F(CapturedStderr, ALineEndFromAThreadThatDoesNotHoldTheLockWaitsForTheHolde
   Watchdog dog("line end behind a holder");
   platform::print_lock();
   platform::print_text("a", 1);
-  std::atomic<bool> started = false;
+  Approach approach;
+  std::atomic<bool> done = false;
   std::thread other([&] {
-    started = true;
+    approach.arrive();
     platform::print_line_end();
+    done = true;
   });
-  while (!started) std::this_thread::yield();
-  // Time for the other thread's line end to reach the lock, or, if it does
-  // not take it, to land between "a" and "b".
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Until the other thread's line end waits for the lock, or, if it does not
+  // take it, has landed between "a" and "b".
+  EXPECT_FALSE(approach.got_past([&] { return done.load(); }))
+      << "the line end did not wait for the lock's holder";
   platform::print_text("b", 1);
   platform::print_line_end();
   platform::print_unlock();

@@ -10,8 +10,10 @@
 #include <csignal>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -190,6 +192,15 @@ bool is_the_usual_run(const Trace& t) {
          calls[4].data == "\n" && calls[5].args[0] == 0;
 }
 
+// What the emulator's log shows of the same: the text and the line end
+// written to 2 once each, whatever became of them, and no read or write of
+// another descriptor.
+bool is_the_usual_io(const Observed& seen) {
+  const auto& io = seen.stream_calls;
+  return io.size() == 2 && io[0].name == "write" && io[0].fd == 2 && io[0].length == 12 &&
+         io[1].name == "write" && io[1].fd == 2 && io[1].length == 1;
+}
+
 // Runs one case; an empty result means every invariant held.  `hung`: the
 // run was killed at its deadline.
 std::string check(const Case& c, bool& hung) {
@@ -205,13 +216,14 @@ std::string check(const Case& c, bool& hung) {
   launch.limits = c.limits;
   // Traced, so that a retried or extra write shows even where the bytes
   // that arrive would look the same (a short write at a file-size limit).
-  // Under an emulator ptrace would see the emulator's calls: the bytes and
-  // the status are checked alone.
+  // Under an emulator ptrace would see the emulator's calls: its own log
+  // shows the reads and writes instead.
   Trace t;
+  Observed seen;
   if (emulated()) {
-    const pid_t pid = spawn(launch);
-    s.started();
-    t.outcome = wait_for(pid);
+    seen = observe(launch, [&s] { s.started(); });
+    t.outcome = seen.outcome;
+    t.error = seen.error;
   } else {
     t = trace(launch);
     s.started();
@@ -224,6 +236,7 @@ std::string check(const Case& c, bool& hung) {
     problems += "system calls:";
     for (const auto& call : t.calls) problems.append(" ").append(describe(call)).append(";");
   }
+  if (emulated() && !is_the_usual_io(seen)) problems += "reads and writes:\n" + seen.dump();
   if (auto bytes = s.err->written(); bytes && *bytes != expected_err(c))
     problems += "stderr got \"" + *bytes + "\"; ";
   if (!c.out_is_err)
@@ -233,32 +246,52 @@ std::string check(const Case& c, bool& hung) {
   return problems;
 }
 
-std::uint64_t env_number(const char* name, std::uint64_t fallback) {
+// A count from the environment, or `fallback` where it is unset.  Anything
+// but a whole number is refused: read as 0 it would quietly run no case.
+std::optional<std::uint64_t> env_number(const char* name, std::uint64_t fallback) {
   const char* v = std::getenv(name);
-  return v != nullptr && *v != 0 ? std::strtoull(v, nullptr, 0) : fallback;
+  if (v == nullptr) return fallback;
+  char* end = nullptr;
+  errno = 0;
+  const std::uint64_t n = std::strtoull(v, &end, 10);
+  if (*v < '0' || *v > '9' || *end != 0 || errno != 0) return std::nullopt;
+  return n;
 }
 
 TEST(RandomLaunches, HoldEveryInvariant) {
-  const std::uint64_t seed = env_number("GREETING_PROPERTY_SEED", 20261222);
+  const auto seed = env_number("GREETING_PROPERTY_SEED", 20261222);
   // Emulated runs cost ten times as much.
-  const std::uint64_t runs = env_number("GREETING_PROPERTY_RUNS", emulated() ? 600 : 3000);
-  const std::uint64_t only = env_number("GREETING_PROPERTY_CASE", ~0ULL);
+  const auto runs = env_number("GREETING_PROPERTY_RUNS", emulated() ? 600 : 3000);
+  const auto only = env_number("GREETING_PROPERTY_CASE", ~0ULL);
+  ASSERT_TRUE(seed) << "GREETING_PROPERTY_SEED is not a number";
+  ASSERT_TRUE(runs) << "GREETING_PROPERTY_RUNS is not a number";
+  ASSERT_TRUE(only) << "GREETING_PROPERTY_CASE is not a number";
+  ASSERT_GT(*runs, 0u) << "GREETING_PROPERTY_RUNS=0 would check nothing";
+  const bool replay = *only != ~0ULL;
+  ASSERT_TRUE(!replay || *only < *runs)
+      << "GREETING_PROPERTY_CASE=" << *only << " is beyond the " << *runs << " cases run";
+  const std::uint64_t first = replay ? *only : 0, end = replay ? *only + 1 : *runs;
+  std::uint64_t checked = 0;
   int failures = 0;
-  for (std::uint64_t i = 0; i < runs && failures < 10; ++i) {
-    if (only != ~0ULL && i != only) continue;
+  for (std::uint64_t i = first; i < end && failures < 10; ++i) {
     // Each case has its own generator, so one case replays on its own.
-    std::mt19937_64 rng(seed ^ (0x9e3779b97f4a7c15ULL * (i + 1)));
+    std::mt19937_64 rng(*seed ^ (0x9e3779b97f4a7c15ULL * (i + 1)));
     const Case c = generate(rng);
     bool hung = false;
     const std::string problems = check(c, hung);
+    ++checked;
     if (!problems.empty()) {
       ++failures;
-      ADD_FAILURE() << "replay with GREETING_PROPERTY_SEED=" << seed
+      ADD_FAILURE() << "replay with GREETING_PROPERTY_SEED=" << *seed
                     << " GREETING_PROPERTY_CASE=" << i << "\n  " << c.describe() << "\n  "
                     << problems;
       // A hung run costs its whole deadline: one is enough to stop at.
       if (hung) break;
     }
+  }
+  // Failures end the loop early; otherwise every case asked for was run.
+  if (failures == 0) {
+    EXPECT_EQ(checked, end - first) << "cases checked";
   }
 }
 

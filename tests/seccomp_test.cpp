@@ -17,6 +17,7 @@
 
 #include "child.h"
 #include "streams.h"
+#include "tracer.h"
 
 namespace test {
 namespace {
@@ -52,30 +53,47 @@ struct SeccompCase {
   std::vector<Refusal> refused;
   StreamFactory err;
   std::string expected_err;  // where standard error can be read back
+  // What the text's write and the line end's write return (none: no write
+  // is made); a negative errno is the failure the case sets up.
+  std::vector<long> write_results;
   int expected_status = 0;
 };
 
+const std::vector<long> both_written = {12, 1};
+std::vector<long> both_fail(long error) { return {-error, -error}; }
+
 const SeccompCase cases[] = {
-    {"signal_setup_refused", {{SYS_rt_sigaction, EPERM}}, pipe_to_parent, greeting_line},
+    {"signal_setup_refused",
+     {{SYS_rt_sigaction, EPERM}},
+     pipe_to_parent,
+     greeting_line,
+     both_written},
     // Refused ignores fall back to blocking, so a dead reader still cannot
     // end the process with SIGPIPE, nor a file-size limit with SIGXFSZ.
-    {"signal_setup_refused_reader_gone", {{SYS_rt_sigaction, EPERM}}, pipe_reader_gone, ""},
+    {"signal_setup_refused_reader_gone",
+     {{SYS_rt_sigaction, EPERM}},
+     pipe_reader_gone,
+     "",
+     both_fail(EPIPE)},
     {"signal_setup_refused_socket_peer_closed",
      {{SYS_rt_sigaction, EPERM}},
      socket_peer_closed,
-     ""},
-    {"write_refused_eperm", {{SYS_write, EPERM}}, pipe_to_parent, ""},
-    {"write_refused_enospc", {{SYS_write, ENOSPC}}, pipe_to_parent, ""},
+     "",
+     both_fail(EPIPE)},
+    {"write_refused_eperm", {{SYS_write, EPERM}}, pipe_to_parent, "", both_fail(EPERM)},
+    {"write_refused_enospc", {{SYS_write, ENOSPC}}, pipe_to_parent, "", both_fail(ENOSPC)},
     {"write_and_signals_refused",
      {{SYS_write, EPERM}, {SYS_rt_sigaction, EPERM}},
      pipe_to_parent,
-     ""},
+     "",
+     both_fail(EPERM)},
     {"mask_fallback_refused_too",
      {{SYS_rt_sigaction, EPERM}, {SYS_rt_sigprocmask, EPERM}},
      pipe_to_parent,
-     greeting_line},
+     greeting_line,
+     both_written},
     // With no thread pointer nothing can run: status 127, nothing written.
-    {"thread_pointer_refused", {{SYS_arch_prctl, EPERM}}, pipe_to_parent, "", 127},
+    {"thread_pointer_refused", {{SYS_arch_prctl, EPERM}}, pipe_to_parent, "", {}, 127},
 };
 
 void PrintTo(const SeccompCase& c, std::ostream* os) { *os << c.name; }
@@ -90,11 +108,19 @@ TEST_P(SeccompTest, RefusedCallsDoNotChangeTheOutcome) {
   s.attach(launch);
   const auto refused = c.refused;
   launch.before_exec = [refused] { install_filter(refused); };
-  const pid_t pid = spawn(launch);
-  s.started();
-  const Outcome outcome = wait_for(pid);
-  ASSERT_TRUE(WIFEXITED(outcome.status)) << outcome.describe();
-  EXPECT_EQ(WEXITSTATUS(outcome.status), c.expected_status) << outcome.describe();
+  // Traced, since a refused write and one never attempted leave the same
+  // empty stream behind.
+  const Observed seen = observe(launch, [&s] { s.started(); });
+  ASSERT_EQ(seen.error, "") << seen.dump();
+  ASSERT_TRUE(WIFEXITED(seen.outcome.status)) << seen.outcome.describe();
+  EXPECT_EQ(WEXITSTATUS(seen.outcome.status), c.expected_status) << seen.outcome.describe();
+  std::vector<StreamCall> expected_writes;
+  if (!c.write_results.empty())
+    expected_writes = {{"write", 2, 12, c.write_results.at(0)},
+                       {"write", 2, 1, c.write_results.at(1)}};
+  EXPECT_EQ(seen.on(2), expected_writes) << "the writes to standard error:\n" << seen.dump();
+  EXPECT_EQ(seen.on(1), std::vector<StreamCall>{}) << "standard output was used:\n" << seen.dump();
+  EXPECT_EQ(seen.on(0), std::vector<StreamCall>{}) << "standard input was used:\n" << seen.dump();
   if (auto bytes = s.err->written()) {
     EXPECT_EQ(*bytes, c.expected_err);
   }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "tracer.h"
 
+#include <fcntl.h>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/user.h>
@@ -10,9 +12,11 @@
 #include <csignal>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace test {
 
@@ -176,6 +180,131 @@ Trace trace(Launch launch, const FaultPlan& plan, const TraceOptions& options) {
   t.outcome = wait_for(pid);
   t.outcome.timed_out = t.outcome.timed_out || deadline.expired();
   return t;
+}
+
+std::string describe(const StreamCall& call) {
+  return call.name + "(" + std::to_string(call.fd) + ", ..., " + std::to_string(call.length) +
+         ") = " + std::to_string(call.result);
+}
+
+std::vector<StreamCall> Observed::on(long fd) const {
+  std::vector<StreamCall> found;
+  for (const auto& c : stream_calls)
+    if (c.fd == fd) found.push_back(c);
+  return found;
+}
+
+std::string Observed::dump() const {
+  std::string s = error.empty() ? "" : "  observing failed: " + error + "\n";
+  for (const auto& c : calls) s += "  " + c + "\n";
+  return s;
+}
+
+namespace {
+
+// The calls that read or write a descriptor's contents, by name and by the
+// host's number (natively the host is the program's machine).
+struct StreamCallName {
+  long number;
+  const char* name;
+};
+constexpr StreamCallName stream_call_names[] = {
+    {SYS_read, "read"},        {SYS_write, "write"},     {SYS_readv, "readv"},
+    {SYS_writev, "writev"},    {SYS_pread64, "pread64"}, {SYS_pwrite64, "pwrite64"},
+    {SYS_preadv, "preadv"},    {SYS_pwritev, "pwritev"}, {SYS_preadv2, "preadv2"},
+    {SYS_pwritev2, "pwritev2"}};
+
+Observed observe_traced(const Launch& launch, const std::function<void()>& started) {
+  const Trace t = trace(launch);
+  if (started) started();
+  Observed o{t.outcome, {}, {}, t.error};
+  for (const auto& call : t.calls) {
+    o.calls.push_back(describe(call));
+    for (const auto& known : stream_call_names)
+      if (known.number == call.number)
+        o.stream_calls.push_back({known.name, static_cast<long>(call.args[0]),
+                                  static_cast<long>(call.args[2]), call.result});
+  }
+  return o;
+}
+
+// One line of the emulator's -strace log: "PID name(arg,arg,...) = result",
+// with " errno=N (text)" after a result of -1; exit_group has no result.
+void parse_log_line(const std::string& line, Observed& o) {
+  const auto space = line.find(' ');
+  const auto open = line.find('(');
+  if (space == std::string::npos || open == std::string::npos || open < space) return;
+  const std::string call = line.substr(space + 1);
+  o.calls.push_back(call);
+  const std::string name = line.substr(space + 1, open - space - 1);
+  bool stream_call = false;
+  for (const auto& known : stream_call_names) stream_call = stream_call || name == known.name;
+  if (!stream_call) return;
+  StreamCall c{name};
+  const char* p = line.c_str() + open + 1;
+  char* end = nullptr;
+  c.fd = std::strtol(p, &end, 0);
+  // The second argument is an address; the third the length.
+  const auto second = line.find(',', open);
+  const auto third = second == std::string::npos ? second : line.find(',', second + 1);
+  if (third != std::string::npos) c.length = std::strtol(line.c_str() + third + 1, nullptr, 0);
+  const auto equals = line.rfind(") = ");
+  if (equals == std::string::npos) {
+    o.error += "no result logged for \"" + call + "\"; ";
+  } else {
+    c.result = std::strtol(line.c_str() + equals + 4, nullptr, 0);
+    const auto err = line.find(" errno=", equals);
+    if (c.result == -1 && err != std::string::npos)
+      c.result = -std::strtol(line.c_str() + err + 7, nullptr, 10);
+  }
+  o.stream_calls.push_back(c);
+}
+
+Observed observe_emulated(Launch launch, const std::function<void()>& started) {
+  Observed o;
+  // The log goes through a FIFO, so that a file-size limit set for the
+  // program does not also cut the emulator's log short (and end it by
+  // SIGXFSZ).
+  const TempFile folder;
+  const std::string fifo = folder.path + ".log";
+  if (::mkfifo(fifo.c_str(), 0600) != 0) {
+    o.error = std::string("mkfifo: ") + std::strerror(errno);
+    return o;
+  }
+  Fd reader(::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  // Held until the emulator has ended, so the reader sees no end of file
+  // before the emulator has opened the log.
+  Fd writer(::open(fifo.c_str(), O_WRONLY | O_CLOEXEC));
+  if (reader.get() < 0 || writer.get() < 0) {
+    o.error = std::string("open the log FIFO: ") + std::strerror(errno);
+    return o;
+  }
+  ::fcntl(reader.get(), F_SETFL, 0);
+  std::string log;
+  std::thread drain([&log, fd = reader.get()] { log = read_all(fd); });
+  // The preloaded library keeps the emulator's own files off descriptors
+  // 0-2, which the log would otherwise take from a launch that closed them;
+  // -U keeps it out of the program's environment.
+  launch.env.push_back(std::string("LD_PRELOAD=") + GREETING_EMULATOR_PRELOAD);
+  launch.emulator_args.insert(launch.emulator_args.begin(),
+                              {"-U", "LD_PRELOAD", "-strace", "-D", fifo});
+  const pid_t pid = spawn(launch);
+  if (started) started();
+  o.outcome = wait_for(pid);
+  writer.reset();
+  drain.join();
+  ::unlink(fifo.c_str());
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) parse_log_line(line, o);
+  if (o.calls.empty()) o.error += "the emulator logged no calls; ";
+  return o;
+}
+
+}  // namespace
+
+Observed observe(Launch launch, const std::function<void()>& started) {
+  return emulated() ? observe_emulated(std::move(launch), started)
+                    : observe_traced(launch, started);
 }
 
 }  // namespace test

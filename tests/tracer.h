@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,5 +79,35 @@ struct TraceOptions {
 Trace trace(Launch launch, const FaultPlan& plan = nullptr, const TraceOptions& options = {});
 
 std::string describe(const SystemCall& call);
+
+// A call that reads or writes a descriptor, as ptrace or the emulator's log
+// shows it: the read and write families, whose first argument is the
+// descriptor and third the length asked for.
+struct StreamCall {
+  std::string name;  // "read", "write", "pwritev", ...
+  long fd = -1;
+  long length = 0;
+  long result = 0;  // a negative errno where it failed
+  bool operator==(const StreamCall&) const = default;
+};
+std::string describe(const StreamCall& call);
+inline void PrintTo(const StreamCall& call, std::ostream* os) { *os << describe(call); }
+
+struct Observed {
+  Outcome outcome;
+  std::vector<StreamCall> stream_calls;  // in order
+  std::vector<std::string> calls;        // every call, for messages
+  std::string error;                     // the observation itself failed
+
+  // The stream calls on descriptor `fd`.
+  std::vector<StreamCall> on(long fd) const;
+  std::string dump() const;
+};
+
+// Runs the launch and records every read and write of a descriptor it
+// makes: by ptrace natively, and under an emulator from the emulator's own
+// log (-strace), since ptrace would see the emulator's calls there.
+// `started` runs once the child runs (see Streams::started).
+Observed observe(Launch launch, const std::function<void()>& started = nullptr);
 
 }  // namespace test
