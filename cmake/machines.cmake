@@ -25,3 +25,5 @@ greeting_machine(aarch64 TRIPLE aarch64-linux-gnu DEB arm64   OCI arm64   RPM aa
   BYTES 1536 1536 STEPS 180 180)
 greeting_machine(riscv64 TRIPLE riscv64-linux-gnu DEB riscv64 OCI riscv64 RPM riscv64 ELF 243 QEMU qemu-riscv64
   BYTES 1536 1536 STEPS 180 180)
+greeting_machine(ppc64le TRIPLE powerpc64le-linux-gnu DEB ppc64el OCI ppc64le RPM ppc64le ELF 21 QEMU qemu-ppc64le
+  BYTES 1664 1792 STEPS 210 210)

@@ -24,6 +24,7 @@ inline constexpr std::ptrdiff_t tp_bias = 0x7000;
 
 inline void fill_thread_control_block(unsigned char* /*tp*/) {}
 
+// NOLINTNEXTLINE(readability-non-const-parameter): code writes the block through r13
 inline bool set_thread_pointer(unsigned char* tp) {
   asm volatile("addi 13, %0, %1" : : "b"(tp), "i"(tp_bias) : "r13", "memory");
   return true;
