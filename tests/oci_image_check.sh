@@ -31,7 +31,7 @@ platforms=$(blob "$index" | jq -r '[.manifests[].platform | "\(.os)/\(.architect
 expected_platforms=$(printf 'linux/%s ' "$@")
 [ "$platforms" = "${expected_platforms% }" ] || fail "platforms are '$platforms', not '${expected_platforms% }'"
 
-declare -A machine=([amd64]=62 [arm64]=183 [riscv64]=243)
+declare -A machine=([amd64]=62 [arm64]=183 [riscv64]=243 [ppc64le]=21)
 for arch in "$@"; do
   manifest=$(blob "$index" | jq -r --arg a "$arch" '.manifests[] | select(.platform.architecture == $a) | .digest')
   [ -n "$manifest" ] || { fail "$arch: no manifest"; continue; }
