@@ -64,12 +64,15 @@ else()
   set(greeting_build_id -Wl,--build-id=sha1)
 endif()
 
+# GNU ld links GCC's builds, and Clang's where lld gives way to it.
+set(greeting_lld $<AND:$<CXX_COMPILER_ID:Clang>,$<STREQUAL:${greeting_clang_linker},lld>>)
 target_link_options(greeting_freestanding INTERFACE
   ${greeting_optimise} $<$<CXX_COMPILER_ID:GNU>:${greeting_codegen_options} -no-pie> -static -nostdlib
   -Wl,--gc-sections ${greeting_build_id} -Wl,-z,noexecstack -Wl,-z,norelro -Wl,-z,lazy
-  $<$<CXX_COMPILER_ID:GNU>:-Wl,-z,noseparate-code>
-  $<$<CXX_COMPILER_ID:Clang>:-fuse-ld=lld -Wl,--no-rosegment
-  -Wl,-T,${CMAKE_CURRENT_LIST_DIR}/lld_no_comment.ld> ${greeting_arch_link_options})
+  $<$<NOT:${greeting_lld}>:-Wl,-z,noseparate-code>
+  $<$<CXX_COMPILER_ID:Clang>:-fuse-ld=${greeting_clang_linker}>
+  $<${greeting_lld}:-Wl,--no-rosegment -Wl,-T,${CMAKE_CURRENT_LIST_DIR}/lld_no_comment.ld>
+  ${greeting_arch_link_options})
 
 add_library(greeting_platform OBJECT
   platform/${GREETING_ARCH}/start.S
