@@ -45,8 +45,11 @@ for section in "${sections[@]}"; do
   fi
   [ $position -lt $last ] || last=$position
 done
+# A here-string, not a pipe: grep -q stops reading at its first match, and
+# pipefail would then count the writer's broken pipe as a missing section.
+listed=$(printf '%s\n' "${sections[@]}")
 for section in "${required[@]}"; do
-  printf '%s\n' "${sections[@]}" | grep -qx "$section" || fail "no $section section"
+  grep -qx "$section" <<<"$listed" || fail "no $section section"
 done
 copyright=$(sed -n '/^\.SH COPYRIGHT/,/^\.SH/p' "$page")
 grep -q MIT <<<"$copyright" && grep -q LICENSE <<<"$copyright" ||

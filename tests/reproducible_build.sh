@@ -46,8 +46,10 @@ for argument in "$@"; do
 done
 case " ${LDFLAGS:-} " in *--build-id=none*) ;; *--build-id*) asked=yes ;; esac
 carries=no
-LC_ALL=C readelf -S -W "$work/a/build/installed/bin/greeting" | grep -q '\.note\.gnu\.build-id' &&
-  carries=yes
+# Read whole before grep -q sees it, which may stop reading early: under
+# pipefail the reader's broken pipe would fail the pipeline.
+sections=$(LC_ALL=C readelf -S -W "$work/a/build/installed/bin/greeting")
+grep -q '\.note\.gnu\.build-id' <<<"$sections" && carries=yes
 echo "build-id note asked for: $asked, carried: $carries"
 [ "$asked" = "$carries" ] || { echo "FAIL: the build-id note does not follow the request"; status=1; }
 packages=0

@@ -49,7 +49,8 @@ for tag in SUMMARY DESCRIPTION URL PACKAGER; do
 done
 [ "$(rpm -qp --qf '%{CHANGELOGNAME}' "$package" 2>/dev/null)" != "(none)" ] ||
   fail "no changelog"
-rpm -qp --changelog "$package" 2>/dev/null | grep -q CPack && fail "CPack's placeholder changelog"
+changelog=$(rpm -qp --changelog "$package" 2>/dev/null)
+grep -q CPack <<<"$changelog" && fail "CPack's placeholder changelog"
 
 # Exactly these entries, the license marked as one; every folder it owns is
 # its own, none of the system's.
