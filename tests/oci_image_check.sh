@@ -32,6 +32,15 @@ expected_platforms=$(printf 'linux/%s ' "$@")
 [ "$platforms" = "${expected_platforms% }" ] || fail "platforms are '$platforms', not '${expected_platforms% }'"
 
 declare -A machine=([amd64]=62 [arm64]=183 [riscv64]=243)
+# An ELF file's e_machine, in the byte order its identification byte
+# EI_DATA gives (1 little-endian, 2 big-endian), whatever the host's.
+elf_machine() {
+  local data low high
+  data=$(od -An -tu1 -j5 -N1 "$1" | tr -d ' ')
+  read -r low high < <(od -An -tu1 -j18 -N2 "$1")
+  [ "$data" = 2 ] && { local t=$low; low=$high; high=$t; }
+  echo $((high * 256 + low))
+}
 for arch in "$@"; do
   manifest=$(blob "$index" | jq -r --arg a "$arch" '.manifests[] | select(.platform.architecture == $a) | .digest')
   [ -n "$manifest" ] || { fail "$arch: no manifest"; continue; }
@@ -51,7 +60,7 @@ for arch in "$@"; do
   [ "$listing" = "$want" ] || fail "$arch: the layer holds"$'\n'"$listing"
   blob "$layer" | tar -xzf - -C "$work" usr/bin/greeting
   elf=$(od -An -tx1 -N4 "$work/usr/bin/greeting" | tr -d ' ')
-  got_machine=$(od -An -tu2 -j18 -N2 "$work/usr/bin/greeting" | tr -d ' ')
+  got_machine=$(elf_machine "$work/usr/bin/greeting")
   [ "$elf" = 7f454c46 ] && [ "$got_machine" = "${machine[$arch]}" ] ||
     fail "$arch: the program is not an ELF executable for $arch (machine $got_machine)"
   rm -rf "$work/usr"
