@@ -39,4 +39,7 @@ greeting_architecture("${CMAKE_SYSTEM_PROCESSOR}" "${CMAKE_SIZEOF_VOID_P}" GREET
 
 set(greeting_arch_compile_options)
 set(greeting_arch_link_options)
+# Clang's builds link with lld, unless the machine's folder names another
+# linker (GNU ld's bfd, for a machine lld cannot link for).
+set(greeting_clang_linker lld)
 include(${CMAKE_SOURCE_DIR}/platform/${GREETING_ARCH}/machine.cmake OPTIONAL)

@@ -30,11 +30,14 @@ target_compile_options(greeting_freestanding INTERFACE
 # one of the same name.
 target_include_directories(greeting_freestanding INTERFACE
   ${CMAKE_SOURCE_DIR}/platform/${GREETING_ARCH} ${CMAKE_SOURCE_DIR}/platform/generic)
+# GNU ld links GCC's builds, and Clang's where lld gives way to it.
+set(greeting_lld $<AND:$<CXX_COMPILER_ID:Clang>,$<STREQUAL:${greeting_clang_linker},lld>>)
 target_link_options(greeting_freestanding INTERFACE
   ${greeting_optimise} $<$<CXX_COMPILER_ID:GNU>:-fno-ident -fno-asynchronous-unwind-tables -fno-unwind-tables -no-pie> -static -nostdlib
   -Wl,--gc-sections -Wl,--build-id=none -Wl,-z,noexecstack -Wl,-z,norelro -Wl,-z,lazy
-  $<$<CXX_COMPILER_ID:GNU>:-Wl,-z,noseparate-code>
-  $<$<CXX_COMPILER_ID:Clang>:-fuse-ld=lld -Wl,--no-rosegment> ${greeting_arch_link_options})
+  $<$<NOT:${greeting_lld}>:-Wl,-z,noseparate-code>
+  $<$<CXX_COMPILER_ID:Clang>:-fuse-ld=${greeting_clang_linker}> $<${greeting_lld}:-Wl,--no-rosegment>
+  ${greeting_arch_link_options})
 
 add_library(greeting_platform OBJECT
   platform/${GREETING_ARCH}/start.S
