@@ -31,7 +31,7 @@ platforms=$(blob "$index" | jq -r '[.manifests[].platform | "\(.os)/\(.architect
 expected_platforms=$(printf 'linux/%s ' "$@")
 [ "$platforms" = "${expected_platforms% }" ] || fail "platforms are '$platforms', not '${expected_platforms% }'"
 
-declare -A machine=([amd64]=62 [arm64]=183 [riscv64]=243)
+declare -A machine=([amd64]=62 [arm64]=183 [riscv64]=243 [s390x]=22)
 # An ELF file's e_machine, in the byte order its identification byte
 # EI_DATA gives (1 little-endian, 2 big-endian), whatever the host's.
 elf_machine() {
