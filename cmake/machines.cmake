@@ -18,7 +18,8 @@ endmacro()
 
 # Budgets: x86-64 measured 1,272 / 1,360 bytes (lld adds a PT_PHDR header)
 # and 148 / 149 instructions; aarch64 1,328 / 1,504 and 154 / 172; riscv64
-# 1,368 / 1,432 and 149 / 176; ppc64le 1,632 / 1,768 and 194 / 200.
+# 1,368 / 1,432 and 149 / 176; ppc64le 1,632 / 1,768 and 194 / 200; s390x
+# 1,464 / 1,752 and 168 / 143.
 greeting_machine(x86_64  TRIPLE x86_64-linux-gnu  DEB amd64   OCI amd64   RPM x86_64  ELF 62  QEMU qemu-x86_64
   BYTES 1280 1400 STEPS 160 160)
 greeting_machine(aarch64 TRIPLE aarch64-linux-gnu DEB arm64   OCI arm64   RPM aarch64 ELF 183 QEMU qemu-aarch64
@@ -27,3 +28,5 @@ greeting_machine(riscv64 TRIPLE riscv64-linux-gnu DEB riscv64 OCI riscv64 RPM ri
   BYTES 1536 1536 STEPS 180 180)
 greeting_machine(ppc64le TRIPLE powerpc64le-linux-gnu DEB ppc64el OCI ppc64le RPM ppc64le ELF 21 QEMU qemu-ppc64le
   BYTES 1664 1792 STEPS 210 210)
+greeting_machine(s390x   TRIPLE s390x-linux-gnu   DEB s390x   OCI s390x   RPM s390x   ELF 22  QEMU qemu-s390x
+  BYTES 1536 1792 STEPS 180 160)

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// An executable's ELF header and program headers, read from its file.
+// An executable's ELF header and program headers, read from its file in the
+// byte order its header gives, whatever the host's.
 #pragma once
 
 #include <elf.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -23,6 +26,11 @@ struct ElfImage {
     std::ifstream in(path, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), {});
     if (!read_at(0, header)) return;
+    // The identification bytes are single bytes, read the same either way:
+    // they say how to read the rest, this header's own fields included.
+    swapped_ = header.e_ident[EI_DATA] !=
+               (std::endian::native == std::endian::big ? ELFDATA2MSB : ELFDATA2LSB);
+    to_host(header);
     for (std::size_t i = 0; i < header.e_phnum; ++i) {
       Elf64_Phdr p{};
       if (!read_at(header.e_phoff + i * header.e_phentsize, p)) break;
@@ -56,12 +64,44 @@ struct ElfImage {
   }
 
  private:
+  bool swapped_ = false;
+
   template <typename T>
   bool read_at(std::size_t at, T& out) const {
     if (at + sizeof out > bytes.size()) return false;
     std::memcpy(&out, bytes.data() + at, sizeof out);
+    to_host(out);
     return true;
   }
+
+  template <typename... Fields>
+  void in_host_order(Fields&... fields) const {
+    if (swapped_) ((fields = swap(fields)), ...);
+  }
+  template <typename T>
+  static T swap(T v) {
+    if constexpr (sizeof v == 8)
+      return static_cast<T>(__builtin_bswap64(v));
+    else if constexpr (sizeof v == 4)
+      return static_cast<T>(__builtin_bswap32(v));
+    else
+      return static_cast<T>(__builtin_bswap16(v));
+  }
+
+  // Every multi-byte field of the structures read here.
+  void to_host(Elf64_Ehdr& h) const {
+    in_host_order(h.e_type, h.e_machine, h.e_version, h.e_entry, h.e_phoff, h.e_shoff, h.e_flags,
+                  h.e_ehsize, h.e_phentsize, h.e_phnum, h.e_shentsize, h.e_shnum, h.e_shstrndx);
+  }
+  void to_host(Elf64_Phdr& p) const {
+    in_host_order(p.p_type, p.p_flags, p.p_offset, p.p_vaddr, p.p_paddr, p.p_filesz, p.p_memsz,
+                  p.p_align);
+  }
+  void to_host(Elf64_Shdr& s) const {
+    in_host_order(s.sh_name, s.sh_type, s.sh_flags, s.sh_addr, s.sh_offset, s.sh_size, s.sh_link,
+                  s.sh_info, s.sh_addralign, s.sh_entsize);
+  }
+  void to_host(Elf64_Sym& s) const { in_host_order(s.st_name, s.st_shndx, s.st_value, s.st_size); }
 };
 
 }  // namespace test

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-# Cross-builds with Clang and lld for the machine named by GREETING_MACHINE, a
-# row of cmake/machines.cmake:
+# Cross-builds with Clang and lld (or the linker the machine's folder names)
+# for the machine named by GREETING_MACHINE, a row of cmake/machines.cmake:
 #   cmake --toolchain cmake/toolchains/clang.cmake -DGREETING_MACHINE=aarch64 ...
 # Clang finds the C++ freestanding headers in Debian's GCC cross tree
 # (libstdc++-12-dev-<arch>-cross); binutils' strip mishandles lld's output, so
