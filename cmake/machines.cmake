@@ -5,13 +5,15 @@
 # user-mode emulator that runs its programs on another machine; then the
 # budgets the tests hold an optimised build to, GCC's and Clang's: the
 # installed program's bytes, and the instructions of one run (callgrind's
-# count natively, qemu's log under emulation).  The toolchain files and the
-# build read this table; nothing else lists the machines.
+# count natively, qemu's log under emulation).  THREAD_CALL, where a machine
+# has one, is the system call with which only the kernel can set its thread
+# pointer, which a run makes first.  The toolchain files and the build read
+# this table; nothing else lists the machines.
 set(greeting_machines)
 macro(greeting_machine name)
-  cmake_parse_arguments(greeting_row "" "TRIPLE;DEB;OCI;RPM;ELF;QEMU" "BYTES;STEPS" ${ARGN})
+  cmake_parse_arguments(greeting_row "" "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL" "BYTES;STEPS" ${ARGN})
   list(APPEND greeting_machines ${name})
-  foreach(field TRIPLE DEB OCI RPM ELF QEMU BYTES STEPS)
+  foreach(field TRIPLE DEB OCI RPM ELF QEMU THREAD_CALL BYTES STEPS)
     set(greeting_${field}_${name} ${greeting_row_${field}})
   endforeach()
 endmacro()
@@ -19,7 +21,9 @@ endmacro()
 # Budgets: x86-64 measured 1,272 / 1,360 bytes (lld adds a PT_PHDR header)
 # and 148 / 149 instructions; aarch64 1,328 / 1,504 and 154 / 172; riscv64
 # 1,368 / 1,432 and 149 / 176; ppc64le 1,632 / 1,768 and 194 / 200; s390x
-# 1,464 / 1,752 and 168 / 143.
+# 1,464 / 1,752 and 168 / 143; mips64el 1,824 / 1,840 and 203 / 224 (GNU ld
+# for both: the .MIPS.abiflags header and GCC's .gnu.attributes are the
+# bytes the others lack).
 greeting_machine(x86_64  TRIPLE x86_64-linux-gnu  DEB amd64   OCI amd64   RPM x86_64  ELF 62  QEMU qemu-x86_64
   BYTES 1280 1400 STEPS 160 160)
 greeting_machine(aarch64 TRIPLE aarch64-linux-gnu DEB arm64   OCI arm64   RPM aarch64 ELF 183 QEMU qemu-aarch64
@@ -30,3 +34,5 @@ greeting_machine(ppc64le TRIPLE powerpc64le-linux-gnu DEB ppc64el OCI ppc64le RP
   BYTES 1664 1792 STEPS 210 210)
 greeting_machine(s390x   TRIPLE s390x-linux-gnu   DEB s390x   OCI s390x   RPM s390x   ELF 22  QEMU qemu-s390x
   BYTES 1536 1792 STEPS 180 160)
+greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64le RPM mips64el ELF 8 QEMU qemu-mips64el
+  THREAD_CALL set_thread_area BYTES 1920 1920 STEPS 220 240)

@@ -26,6 +26,8 @@ const char* greeting_path() {
   return from_env != nullptr ? from_env : GREETING_EXECUTABLE;
 }
 
+const char* thread_pointer_call() { return GREETING_THREAD_CALL; }
+
 const std::string& emulator() {
   static const std::string path = [] {
     const char* from_env = std::getenv("GREETING_EMULATOR");

@@ -25,6 +25,11 @@ const char* greeting_path();
 const std::string& emulator();
 inline bool emulated() { return !emulator().empty(); }
 
+// The system call with which the machine under test sets its thread pointer
+// where only its kernel can (the machine table's THREAD_CALL); empty where
+// the program sets the pointer itself.
+const char* thread_pointer_call();
+
 // Skips the current test where the emulator stands between the test and
 // the program, with the reason the test cannot mean anything there.  A
 // macro, since GTEST_SKIP must return from the test body itself.

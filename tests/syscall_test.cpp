@@ -237,12 +237,15 @@ std::vector<std::string> emulated_calls(std::vector<std::string> args) {
 }
 
 // On machines where the thread pointer is a register the program sets
-// itself, a run makes no call for it.
+// itself, a run makes no call for it; where only the kernel can set it
+// (the machine table's THREAD_CALL), that call comes first.
 TEST(EmulatedSystemCalls, ARunMakesExactlyTheseCallsInOrder) {
   if (!emulated()) GTEST_SKIP() << "runs natively: the traced tests above see the calls";
-  const std::vector<std::string> expected = {
-      "rt_sigaction(SIGPIPE,@,NULL) = 0", "rt_sigaction(SIGXFSZ,@,NULL) = 0", "write(2,@,12) = 12",
-      "write(2,@,1) = 1", "exit_group(0)"};
+  std::vector<std::string> expected = {"rt_sigaction(SIGPIPE,@,NULL) = 0",
+                                       "rt_sigaction(SIGXFSZ,@,NULL) = 0", "write(2,@,12) = 12",
+                                       "write(2,@,1) = 1", "exit_group(0)"};
+  const std::string thread_call = thread_pointer_call();
+  if (!thread_call.empty()) expected.insert(expected.begin(), thread_call + "(@) = 0");
   EXPECT_EQ(emulated_calls({}), expected);
   EXPECT_EQ(emulated_calls(std::vector<std::string>(300, std::string(200, 'a'))), expected)
       << "arguments changed the calls";

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// The signal interface of Linux on mips, which differs from every other
+// machine's: SIGXFSZ is 31 (25 is SIGCONT), SIG_BLOCK is 1, the kernel's
+// signal set has 128 bits, and its struct sigaction puts the flags first.
+// A wrong size or layout makes both rt_sigaction calls and the fallback
+// fail with EINVAL, and a write to a pipe without a reader then ends the
+// process.
+#pragma once
+
+namespace platform::arch {
+
+struct SignalSet {
+  unsigned long words[2];
+};
+
+// The flags are a 32-bit word, padded to the handler's alignment.
+struct KernelSigaction {
+  unsigned int flags;
+  unsigned long handler;
+  SignalSet mask;
+};
+
+inline constexpr int sigpipe = 13, sigxfsz = 31;
+inline constexpr int sig_block = 1;
+
+constexpr SignalSet signal_set(int a, int b) {
+  SignalSet set{};
+  set.words[(a - 1) / 64] |= 1UL << ((a - 1) % 64);
+  set.words[(b - 1) / 64] |= 1UL << ((b - 1) % 64);
+  return set;
+}
+
+// SIG_IGN (1) needs no restorer: no handler ever returns through it.  The
+// handler is a plain word so that the action is a constant in read-only data.
+inline constexpr KernelSigaction ignoring_action{0, 1, {}};
+
+}  // namespace platform::arch
