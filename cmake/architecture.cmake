@@ -10,9 +10,28 @@ set(greeting_deb_riscv64 riscv64)
 set(greeting_elf_x86_64 62)
 set(greeting_elf_aarch64 183)
 set(greeting_elf_riscv64 243)
+# The GNU triple: the cross tools' prefix, and /usr/<triple> for the
+# machine's C library and kernel headers.
+set(greeting_triple_x86_64 x86_64-linux-gnu)
+set(greeting_triple_aarch64 aarch64-linux-gnu)
+set(greeting_triple_riscv64 riscv64-linux-gnu)
+# The print lock's atomics as the disassembly shows them, for the test that
+# they keep their order (tests/lock_order.sh): what ends an atomic
+# read-modify-write, and what, since the one before, makes it acquire (in
+# the lock) or release (in the unlock).  Each is an extended regular
+# expression over "mnemonic operands".  x86-64 has no row: its locked
+# instructions order everything, so a weakened order shows only to the
+# tsan preset.
+set(greeting_rmw_end_aarch64 "^(stl?xr|cas[al]*|swp[al]*|ld(add|clr|set|eor)[al]*) ")
+set(greeting_acquire_aarch64 "^(ldaxr|casa|casal|swpa|swpal|ld(add|clr|set|eor)al?) ")
+set(greeting_release_aarch64 "^(stlxr|casa?l|swpa?l|ld(add|clr|set|eor)a?l) ")
+set(greeting_rmw_end_riscv64 "^(sc|amo[a-z]+)\\.[wd]")
+set(greeting_acquire_riscv64 "^(lr|sc|amo[a-z]+)\\.[wd]\\.aq")
+set(greeting_release_riscv64 "^(sc|amo[a-z]+)\\.[wd]\\.(aq)?rl|^fence [iorw]+,[io]*w")
 
-# Sets <prefix>_ARCH (our folder name), <prefix>_DEB_ARCH (Debian's name) and
-# <prefix>_ELF_MACHINE (e_machine) for a CMAKE_SYSTEM_PROCESSOR value, or
+# Sets <prefix>_ARCH (our folder name), <prefix>_DEB_ARCH (Debian's name),
+# <prefix>_ELF_MACHINE (e_machine) and <prefix>_TRIPLE for a
+# CMAKE_SYSTEM_PROCESSOR value, or
 # stops the configuration for a machine we do not support.
 function(greeting_architecture processor pointer_size prefix)
   string(TOLOWER "${processor}" arch)
@@ -28,6 +47,7 @@ function(greeting_architecture processor pointer_size prefix)
   set(${prefix}_ARCH ${arch} PARENT_SCOPE)
   set(${prefix}_DEB_ARCH ${greeting_deb_${arch}} PARENT_SCOPE)
   set(${prefix}_ELF_MACHINE ${greeting_elf_${arch}} PARENT_SCOPE)
+  set(${prefix}_TRIPLE ${greeting_triple_${arch}} PARENT_SCOPE)
 endfunction()
 
 greeting_architecture("${CMAKE_SYSTEM_PROCESSOR}" "${CMAKE_SIZEOF_VOID_P}" GREETING)
