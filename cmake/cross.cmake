@@ -29,12 +29,34 @@ ExternalProject_Add(greeting_cross
   INSTALL_COMMAND ""
   USES_TERMINAL_BUILD ON)
 
+# The print lock's thread tests, hosted programs for the other machine
+# (tests/threads), with a GoogleTest built from its sources by the same
+# compilers.
+set(GREETING_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
+  "GoogleTest's sources, built with the cross compilers for the thread tests")
+set(greeting_thread_test_dir)
+if(BUILD_TESTING AND EXISTS ${GREETING_GOOGLETEST_SOURCE}/CMakeLists.txt)
+  set(greeting_thread_test_dir ${CMAKE_BINARY_DIR}/threads)
+  ExternalProject_Add(greeting_cross_threads
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}/tests/threads
+    BINARY_DIR ${greeting_thread_test_dir}
+    CMAKE_GENERATOR ${CMAKE_GENERATOR}
+    CMAKE_ARGS --toolchain ${GREETING_CROSS_TOOLCHAIN} -DGREETING_MACHINE=${GREETING_MACHINE}
+      -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+      -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
+      -DGREETING_GOOGLETEST_SOURCE=${GREETING_GOOGLETEST_SOURCE}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    USES_TERMINAL_BUILD ON)
+endif()
+
 set(greeting_under_test ${greeting_product_dir}/greeting)
 set(greeting_test_arch ${greeting_cross_ARCH})
 set(greeting_test_elf_machine ${greeting_cross_ELF_MACHINE})
 set(greeting_test_rpm_arch ${greeting_cross_RPM_ARCH})
 set(greeting_test_budget_bytes ${greeting_cross_BYTES})
 set(greeting_test_budget_steps ${greeting_cross_STEPS})
+set(greeting_test_triple ${greeting_cross_TRIPLE})
 set(greeting_test_compiler ${greeting_cross_compiler})
 set(greeting_test_depends greeting_cross)
 set(greeting_probe_dir ${greeting_product_dir}/tests/fixtures)

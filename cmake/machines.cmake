@@ -36,3 +36,26 @@ greeting_machine(s390x   TRIPLE s390x-linux-gnu   DEB s390x   OCI s390x   RPM s3
   BYTES 1536 1792 STEPS 180 160)
 greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64le RPM mips64el ELF 8 QEMU qemu-mips64el
   THREAD_CALL set_thread_area BYTES 1920 1920 STEPS 220 240)
+
+# The print lock's atomics as the disassembly shows them, for the test that
+# they keep their order (tests/lock_order.sh): what ends an atomic
+# read-modify-write, and what, since the one before, makes it acquire (in
+# the lock) or release (in the unlock).  Each is an extended regular
+# expression over "mnemonic operands"; "after:" marks a fence that follows
+# the read-modify-write, before the next one starts (greeting_rmw_start).
+# x86-64 and s390x have no row: their atomic instructions order everything,
+# so a weakened order shows only to the tsan preset.
+set(greeting_rmw_end_aarch64 "^(stl?xr|cas[al]*|swp[al]*|ld(add|clr|set|eor)[al]*) ")
+set(greeting_acquire_aarch64 "^(ldaxr|casa|casal|swpa|swpal|ld(add|clr|set|eor)al?) ")
+set(greeting_release_aarch64 "^(stlxr|casa?l|swpa?l|ld(add|clr|set|eor)a?l) ")
+set(greeting_rmw_end_riscv64 "^(sc|amo[a-z]+)\\.[wd]")
+set(greeting_acquire_riscv64 "^(lr|sc|amo[a-z]+)\\.[wd]\\.aq")
+set(greeting_release_riscv64 "^(sc|amo[a-z]+)\\.[wd]\\.(aq)?rl|^fence [iorw]+,[io]*w")
+set(greeting_rmw_end_ppc64le "^stwcx\\. ")
+set(greeting_rmw_start_ppc64le "^lwarx ")
+set(greeting_acquire_ppc64le "after:^(isync|lwsync|sync)( |$)")
+set(greeting_release_ppc64le "^(lwsync|sync)( |$)")
+set(greeting_rmw_end_mips64el "^sc ")
+set(greeting_rmw_start_mips64el "^ll ")
+set(greeting_acquire_mips64el "after:^sync( |$)")
+set(greeting_release_mips64el "^sync( |$)")

@@ -85,6 +85,18 @@ function(greeting_script_test)
   endif()
 endfunction()
 
+# greeting_skipped_test(NAME name LABEL label REASON reason): a test the build
+# knows cannot run here, registered all the same and reported Skipped with
+# its reason.
+function(greeting_skipped_test)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;LABEL;REASON" "")
+  greeting_skip_note(${arg_NAME} "${arg_REASON}")
+  add_test(NAME ${arg_NAME}
+    COMMAND bash ${greeting_skip_requires} ${arg_NAME} ${greeting_skip_records}/skipped/${arg_NAME}
+      --skip "${arg_REASON}" --)
+  set_tests_properties(${arg_NAME} PROPERTIES SKIP_RETURN_CODE 77 LABELS ${arg_LABEL})
+endfunction()
+
 # The configure-time block of what will skip here, and the after-run list of
 # what did, with reasons.  Called once, after every test is registered.
 function(greeting_report_skips)

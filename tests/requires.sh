@@ -4,7 +4,8 @@
 # test skipped (status 77) with one line naming what to install.  A skip, the
 # command's own included, leaves its reason in RECORD for ctest's summary of
 # the run (cmake/skip_summary.cmake).
-# Usage: requires.sh NAME RECORD [--root REASON] [TOOL[|OTHER][=PACKAGE]...] -- COMMAND...
+# Usage: requires.sh NAME RECORD [--skip REASON] [--root REASON] [TOOL[|OTHER][=PACKAGE]...] -- COMMAND...
+# --skip: the build already knows the test cannot run here, and why.
 set -euo pipefail
 name=$1 record=$2
 shift 2
@@ -14,6 +15,7 @@ skip() {
   echo "$name: $1" >"$record"
   exit 77
 }
+[ "${1:-}" != --skip ] || skip "$2"
 if [ "${1:-}" = --root ]; then
   [ "$(id -u)" = 0 ] || skip "$2"
   shift 2

@@ -23,6 +23,8 @@ using SignalSet = unsigned long;
 
 inline constexpr int sigpipe = 13, sigxfsz = 25;
 inline constexpr int sig_block = 0;
+// Only the tests use these two.
+inline constexpr int sigusr1 = 10, sig_unblock = 1;
 
 constexpr SignalSet signal_set(int a, int b) { return 1UL << (a - 1) | 1UL << (b - 1); }
 

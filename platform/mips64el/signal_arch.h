@@ -22,6 +22,8 @@ struct KernelSigaction {
 
 inline constexpr int sigpipe = 13, sigxfsz = 31;
 inline constexpr int sig_block = 1;
+// Only the tests use these two.
+inline constexpr int sigusr1 = 16, sig_unblock = 2;
 
 constexpr SignalSet signal_set(int a, int b) {
   SignalSet set{};

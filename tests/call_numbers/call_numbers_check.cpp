@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// Compiled, never run: this machine's call numbers, as the platform layer
+// has them, against the kernel's own headers for the same machine
+// (/usr/<triple>/include/asm/unistd.h for a cross compiler).  A number
+// borrowed from another machine's table lands on another call at run time,
+// often one that fails quietly.
+#include <asm/unistd.h>
+
+#include "syscall_arch.h"
+
+namespace sys = platform::sys;
+
+static_assert(sys::write == __NR_write, "write");
+static_assert(sys::rt_sigaction == __NR_rt_sigaction, "rt_sigaction");
+static_assert(sys::rt_sigprocmask == __NR_rt_sigprocmask, "rt_sigprocmask");
+static_assert(sys::futex == __NR_futex, "futex");
+static_assert(sys::exit_group == __NR_exit_group, "exit_group");
+// Only x86-64 sets its thread pointer through a call.
+#ifdef __NR_arch_prctl
+static_assert(sys::arch_prctl == __NR_arch_prctl, "arch_prctl");
+#endif
