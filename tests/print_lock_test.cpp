@@ -21,15 +21,6 @@
 #include "../platform/print.h"
 #include "child.h"
 
-namespace platform {
-// Where the product's start-up puts the print mutex is its own business; here
-// it is an ordinary global.
-Mutex& print_mutex() {
-  static Mutex mutex;
-  return mutex;
-}
-}  // namespace platform
-
 namespace test {
 namespace {
 
