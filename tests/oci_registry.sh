@@ -7,11 +7,15 @@
 # manifest there; then ENGINE pulls it (oci_engine.sh with the registry),
 # runs this machine's platform and pulls every other one.  The registry is
 # ended by its process id, and nothing of it survives.
-# Usage: oci_registry.sh ENGINE ARCHIVE VERSION PLATFORM CONTROL
+# Usage: oci_registry.sh ENGINE ARCHIVE VERSION PLATFORM CONTROL EXPECTED...
+#   EXPECTED: the platforms the image was built for (ARCH or ARCH/VARIANT),
+#   each of which the registry's index must name.
 # A registry that cannot start fails: it needs no privilege, so only the
 # test's own fault stops it.  The engine's skips are oci_engine.sh's.
 set -uo pipefail
 engine=$1 archive=$2 version=$3 platform=$4 control=$5
+shift 5
+expected=("$@")
 for tool in docker-registry skopeo jq; do
   command -v $tool >/dev/null || { echo "skipped: no $tool (install $tool)"; exit 77; }
 done
@@ -76,6 +80,15 @@ tar -xf "$archive" -C "$work/archive" "blobs/sha256/${index_digest#sha256:}"
 for manifest in $(jq -r '.manifests[].digest' "$work/archive/blobs/sha256/${index_digest#sha256:}" | sort -u); do
   timeout 60 skopeo inspect --raw --tls-verify=false "docker://$address/greeting@$manifest" >/dev/null 2>&1 ||
     fail "the registry has no manifest $manifest of the index"
+done
+# Each platform built is in the index the registry serves.
+for wanted in "${expected[@]}"; do
+  arch=${wanted%%/*} variant=
+  [ "$wanted" = "$arch" ] || variant=${wanted#*/}
+  jq -e --arg a "$arch" --arg v "$variant" \
+    'any(.manifests[].platform; .os == "linux" and .architecture == $a and ($v == "" or .variant == $v))' \
+    "$work/archive/blobs/sha256/${index_digest#sha256:}" >/dev/null ||
+    fail "the index names no linux/$wanted"
 done
 [ $status = 0 ] && echo "ok: the registry serves the index $index_digest and each manifest"
 
