@@ -167,9 +167,9 @@ case $engine in
   docker)
     /usr/sbin/dockerd --data-root "$work/data" --exec-root "$work/exec" -H "unix://$work/docker.sock" \
       --pidfile "$work/docker.pid" --storage-driver vfs --bridge=none --iptables=false \
-      --cgroup-parent "/$cgroup" >"$work/dockerd.log" 2>&1 & ;;
+      --cgroup-parent "/$cgroup" >"$work/daemon.log" 2>&1 & ;;
   containerd)
-    containerd --config "$work/containerd.toml" >"$work/containerd.log" 2>&1 & ;;
+    containerd --config "$work/containerd.toml" >"$work/daemon.log" 2>&1 & ;;
 esac
 if [ "$engine" != podman ]; then
   daemon=$!
@@ -179,7 +179,7 @@ if [ "$engine" != podman ]; then
     sleep 0.1
   done
   if ! timeout 10 "${cli[@]}" version >/dev/null 2>&1; then
-    reason=$( (grep -iE 'error|fail|unknown|denied|not supported' "$work/$engine.log" || cat "$work/$engine.log") | tail -1)
+    reason=$( (grep -iE 'error|fail|unknown|denied|not supported' "$work/daemon.log" || cat "$work/daemon.log") | tail -1)
     engine_cannot_start "$engine cannot start" "${reason:-no answer within 30 s}"
   fi
   [ "$engine" != docker ] || [ "$(cat "$work/docker.pid")" = "$daemon" ] ||

@@ -55,7 +55,8 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 if [ -z "$address" ]; then
-  echo "FAIL: the registry did not start: $(tail -3 "$work/registry.log")"
+  reason=$( (grep -m1 -iE 'panic|error|fatal|invalid' "$work/registry.log" || tail -1 "$work/registry.log"))
+  echo "FAIL: the registry did not start: $reason"
   exit 1
 fi
 
