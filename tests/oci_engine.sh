@@ -351,12 +351,13 @@ if [ -n "$registry" ]; then
     [ "$arch" != "$platform" ] || continue
     wanted=linux/$arch${variant:+/$variant}
     config=$(jq -r .config.digest "$work/archive/blobs/sha256/${manifest#sha256:}")
-    # A manifest named for several variants (v5 and v6 the same program)
-    # has a config naming one of them.
+    # A config may name the architecture alone, shared by the variants the
+    # index names for it (v5 and v6 the same program); a variant it names
+    # is one of those.
     variants=$(jq -c --arg m "$manifest" '[.manifests[] | select(.digest == $m) | .platform.variant // ""]' "$index")
     before=$status
     jq -e --arg a "$arch" --argjson v "$variants" \
-      '.architecture == $a and .os == "linux" and ((.variant // "") as $x | $v | index($x) != null)' \
+      '.architecture == $a and .os == "linux" and (.variant == null or (.variant as $x | any($v[]; . == $x)))' \
       "$work/archive/blobs/sha256/${config#sha256:}" >/dev/null ||
       fail "$wanted: its config names $(jq -c '[.os, .architecture, .variant]' "$work/archive/blobs/sha256/${config#sha256:}")"
     case $engine in
