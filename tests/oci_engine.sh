@@ -142,9 +142,12 @@ cp "$control" "$work/control/rootfs/control"
 # can run a container at all, with the runtime under every engine here.
 # Succeeds, or prints runc's own message and fails.
 control_under_runc() {
-  (cd "$work/control" && runc spec) || return 1
-  jq '.process.terminal = false | .process.args = ["/control"]' "$work/control/config.json" \
-    >"$work/control/run.json" && mv "$work/control/run.json" "$work/control/config.json"
+  # The least a runtime needs: the program, its user, its root, namespaces
+  # of its own, and /proc, which runc reads as it starts the program.
+  jq -n '{ociVersion: "1.0.2", process: {args: ["/control"], cwd: "/", user: {uid: 65534, gid: 65534}},
+    root: {path: "rootfs"}, mounts: [{destination: "/proc", type: "proc", source: "proc"}],
+    linux: {namespaces: [{type: "pid"}, {type: "mount"}, {type: "ipc"},
+    {type: "uts"}, {type: "network"}]}}' >"$work/control/config.json" || return 1
   timeout 60 runc --root "$work/control-runc" run -b "$work/control" greeting-control-$$ \
     </dev/null >"$work/control.log" 2>&1 || { tail -1 "$work/control.log"; return 1; }
 }
