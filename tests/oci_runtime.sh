@@ -7,13 +7,19 @@
 # 0: plain (as the image's user, 65534:65534), with a read-only root file
 # system, as user 0:0, and (crun, which passes the descriptors through; runc
 # would put its own pipes between) with standard error a pipe whose reader
-# has gone, as process 1 of the container and as an ordinary process.
+# has gone, in the host's PID namespace: as a container's process 1 the
+# kernel would spare the program an unignored SIGPIPE, and the run could
+# not fail.  Before the image, CONTROL, a static program that only exits 0,
+# runs under each runtime with the same config: a runtime that cannot run
+# it cannot run containers here, and its runs are skipped with its own
+# message; one that runs it must run the image.
 # Everything it starts it stops, and it leaves no container, bundle or state
 # behind.
-# Usage: oci_runtime.sh LAYOUT VERSION ARCH
-# Exits 77 (skipped) where it cannot run: not root, or no runtime.
+# Usage: oci_runtime.sh LAYOUT VERSION ARCH CONTROL
+# Exits 77 (skipped) where it cannot run: not root, no runtime, or no
+# runtime can run a container here.
 set -euo pipefail
-layout=$1 version=$2 arch=$3
+layout=$1 version=$2 arch=$3 control=$4
 if [ "$(id -u)" != 0 ]; then echo "skipped: OCI runtimes need root here"; exit 77; fi
 for tool in umoci jq crun runc unshare; do
   command -v $tool >/dev/null || { echo "skipped: no $tool (install $tool)"; exit 77; }
@@ -55,6 +61,11 @@ jq '.process.user = {uid: 0, gid: 0}' "$work/plain.json" >"$work/root.json"
 # signals it has no handler for: SIGPIPE could not end it even unignored.  So
 # the broken pipe is also tried in the host's PID namespace, where it could.
 jq '.linux.namespaces |= map(select(.type != "pid"))' "$work/plain.json" >"$work/host-pids.json"
+# The control: the same config, over a root holding the control alone.
+mkdir "$work/control"
+cp "$control" "$work/control/control"
+jq --arg root "$work/control" '.root.path = $root | .process.args = ["/control"]' "$work/plain.json" \
+  >"$work/control.json"
 printf 'Hello World!\n' >"$work/expected"
 
 # run RUNTIME CONFIG NAME [broken]: runs the bundle once and checks it.
@@ -93,13 +104,34 @@ run() {
   [ "$got" -ne 0 ] || [ -z "$broken" ] || echo "ok: $name (exit 0, not ended by SIGPIPE)"
 }
 
+# control RUNTIME: runs the control; prints the runtime's message if it fails.
+control() {
+  local id="greeting-test-$$-$1-control"
+  cp "$work/control.json" "$work/bundle/config.json"
+  if ! timeout 60 "${runtime_command[@]}" "$1" --root "$state/$1" run -b "$work/bundle" "$id" \
+    </dev/null >"$work/control.log" 2>&1; then
+    tail -1 "$work/control.log"
+    "$1" --root "$state/$1" delete -f "$id" >/dev/null 2>&1 || true
+    return 1
+  fi
+}
+
+skipped=()
 for runtime in crun runc; do
+  runtime_command=()
+  # As for the image's runs below.
+  [ $runtime != crun ] ||
+    runtime_command=(unshare -m sh -c 'umount /sys/fs/cgroup/unified 2>/dev/null; exec "$@"' sh)
+  if ! reason=$(control $runtime); then
+    skipped+=("$runtime cannot run a static program that only exits 0: $reason")
+    continue
+  fi
+  echo "ok: $runtime runs the control, so the image is judged"
   run $runtime plain "$runtime-plain"
   run $runtime readonly "$runtime-read-only-root"
   run $runtime root "$runtime-user-0"
+  [ $runtime != crun ] || run crun host-pids crun-stderr-reader-gone-pid-host broken
 done
-run crun plain crun-stderr-reader-gone broken
-run crun host-pids crun-stderr-reader-gone-not-process-1 broken
 
 for runtime in crun runc; do
   if ! left=$("$runtime" --root "$state/$runtime" list -q 2>&1); then
@@ -108,4 +140,9 @@ for runtime in crun runc; do
     fail "$runtime left a container behind: $left"
   fi
 done
+if [ $status = 0 ] && [ ${#skipped[@]} -gt 0 ]; then
+  reasons=$(printf '%s; ' "${skipped[@]}")
+  echo "skipped: ${reasons%; }"
+  exit 77
+fi
 exit $status
