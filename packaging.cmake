@@ -61,6 +61,10 @@ string(REPLACE "\\" "\\\\" greeting_source_pattern "${greeting_source_pattern}")
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "^${greeting_source_pattern}/build/"
   "^${greeting_source_pattern}/\\\\.cache/" "/_CPack_Packages/" "~$")
 
+# CPack's own staging folders, like the installed ones, do not take the
+# builder's umask.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+
 set(CPACK_GREETING_EPOCH ${greeting_epoch})
 set(CPACK_GREETING_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cmake/package_config.cmake)
