@@ -26,9 +26,9 @@
 # These go on GCC's link line too, with the folder maps below: with -flto the
 # compiler runs again there, after CMAKE_CXX_FLAGS, and would otherwise add
 # its banner (.comment), the distribution's unwind tables and frame pointers,
-# and the build folder as the link-time unit's DW_AT_comp_dir.  lld writes its own
-# .comment, which cmake/lld_no_comment.ld discards; Clang takes none of these
-# at link time.
+# and the build folder as the link-time unit's DW_AT_comp_dir.  lld writes
+# its own .comment, which cmake/lld_no_comment.ld discards; Clang takes none
+# of these at link time.
 set(greeting_codegen_options -fno-exceptions -fno-asynchronous-unwind-tables
   -fno-unwind-tables -fno-ident
   $<$<OR:$<CXX_COMPILER_ID:GNU>,$<STREQUAL:${GREETING_ARCH},x86_64>>:-fno-stack-clash-protection>

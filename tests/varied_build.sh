@@ -45,7 +45,7 @@ timeout 1500 reprotest --verbosity=1 --min-cpus=1 --variations="$variations" --s
   result=0 || result=$?
 # What reprotest varied, and its verdict; the builds' own output only on failure.
 grep -E '^(INFO|WARNING|ERROR)|variation|Reproduction|disorderfs' "$work/reprotest.log" | cut -c1-200 || true
-if [ $result -ne 0 ]; then
+if [ "$result" -ne 0 ]; then
   tail -n 80 "$work/reprotest.log"
   echo "FAIL: the varied build differs or did not run (reprotest exit $result)"
   exit 1
@@ -58,5 +58,5 @@ for artefact in greeting greeting_*.deb greeting-*.rpm greeting-*-Linux-*.tar.gz
       { echo "FAIL: $build made no $artefact"; status=1; }
   done
 done
-[ $status -ne 0 ] || echo "compared: $(ls "$work/store/control/source-root/build/out" | tr '\n' ' ')"
+[ $status -ne 0 ] || echo "compared: $(cd "$work/store/control/source-root/build/out" && echo *)"
 exit $status
