@@ -58,8 +58,15 @@ set(CPACK_SOURCE_PACKAGE_FILE_NAME "greeting-${PROJECT_VERSION}")
 # them back, hence each backslash twice.
 string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" greeting_source_pattern "${CMAKE_SOURCE_DIR}")
 string(REPLACE "\\" "\\\\" greeting_source_pattern "${greeting_source_pattern}")
+# rpmbuild keeps its database in $HOME/.rpmdb, and a builder whose HOME is the
+# source folder (reprotest's first build, for one) would otherwise pack it.
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "^${greeting_source_pattern}/build/"
-  "^${greeting_source_pattern}/\\\\.cache/" "/_CPack_Packages/" "~$")
+  "^${greeting_source_pattern}/\\\\.cache/" "^${greeting_source_pattern}/\\\\.rpmdb/"
+  "/_CPack_Packages/" "~$")
+
+# CPack's own staging folders, like the installed ones, do not take the
+# builder's umask.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 
 set(CPACK_GREETING_EPOCH ${greeting_epoch})
 set(CPACK_GREETING_SOURCE_DIR ${CMAKE_SOURCE_DIR})

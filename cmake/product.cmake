@@ -23,23 +23,34 @@
 #   aarch64 and riscv64 keep their defaults);
 # - x86-64's indirect-branch tracking is not enforced for user programs,
 #   and would add endbr64 pads and a .note.gnu.property (-fcf-protection=none).
-# These go on GCC's link line too: with -flto the compiler runs again there,
-# after CMAKE_CXX_FLAGS, and would otherwise add its banner (.comment) and the
-# distribution's unwind tables and frame pointers.  lld writes its own
-# .comment, which cmake/lld_no_comment.ld discards; Clang takes none of these
-# at link time.
+# These go on GCC's link line too, with the folder maps below: with -flto the
+# compiler runs again there, after CMAKE_CXX_FLAGS, and would otherwise add
+# its banner (.comment), the distribution's unwind tables and frame pointers,
+# and the build folder as the link-time unit's DW_AT_comp_dir.  lld writes
+# its own .comment, which cmake/lld_no_comment.ld discards; Clang takes none
+# of these at link time.
 set(greeting_codegen_options -fno-exceptions -fno-asynchronous-unwind-tables
   -fno-unwind-tables -fno-ident
   $<$<OR:$<CXX_COMPILER_ID:GNU>,$<STREQUAL:${GREETING_ARCH},x86_64>>:-fno-stack-clash-protection>
   $<$<STREQUAL:${GREETING_ARCH},x86_64>:-fcf-protection=none>
   $<$<AND:$<STREQUAL:${GREETING_ARCH},x86_64>,$<NOT:$<CONFIG:Debug>>>:-fomit-frame-pointer>)
+# The debug information names the source and build folders relative to
+# themselves, so that a build elsewhere gives the same bytes and the same
+# build id: the folder itself is mapped as well as what lies under it, since
+# it is each unit's DW_AT_comp_dir.  The build folder's map comes last, as
+# the compilers try the last map first and the build folder may lie inside
+# the source folder.  A distribution that maps its own folders keeps its map.
+set(greeting_prefix_maps)
+if(NOT "${CMAKE_CXX_FLAGS} ${CMAKE_C_FLAGS} ${CMAKE_ASM_FLAGS}" MATCHES "-f(file|debug)-prefix-map=")
+  set(greeting_prefix_maps "-ffile-prefix-map=${CMAKE_SOURCE_DIR}=."
+    "-ffile-prefix-map=${CMAKE_BINARY_DIR}=.")
+endif()
 add_library(greeting_freestanding INTERFACE)
 target_compile_options(greeting_freestanding INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-ffreestanding -fno-rtti -fno-stack-protector
   ${greeting_codegen_options} -fno-pie -ffunction-sections
-  -fdata-sections -Wall -Wextra
-  "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=" "-ffile-prefix-map=${CMAKE_BINARY_DIR}/="
-  ${greeting_optimise} ${greeting_arch_compile_options}>)
+  -fdata-sections -Wall -Wextra ${greeting_optimise} ${greeting_arch_compile_options}>
+  ${greeting_prefix_maps})
 # The machine's folder comes first, so that a file it has shadows the generic
 # one of the same name.
 target_include_directories(greeting_freestanding INTERFACE
@@ -67,7 +78,8 @@ endif()
 # GNU ld links GCC's builds, and Clang's where lld gives way to it.
 set(greeting_lld $<AND:$<CXX_COMPILER_ID:Clang>,$<STREQUAL:${greeting_clang_linker},lld>>)
 target_link_options(greeting_freestanding INTERFACE
-  ${greeting_optimise} $<$<CXX_COMPILER_ID:GNU>:${greeting_codegen_options} -no-pie> -static -nostdlib
+  ${greeting_optimise} $<$<CXX_COMPILER_ID:GNU>:${greeting_codegen_options} ${greeting_prefix_maps} -no-pie>
+  -static -nostdlib
   -Wl,--gc-sections ${greeting_build_id} -Wl,-z,noexecstack -Wl,-z,norelro -Wl,-z,lazy
   $<$<NOT:${greeting_lld}>:-Wl,-z,noseparate-code>
   $<$<CXX_COMPILER_ID:Clang>:-fuse-ld=${greeting_clang_linker}>
@@ -87,6 +99,12 @@ add_executable(greeting main.cpp)
 target_link_libraries(greeting PRIVATE greeting_platform)
 set_property(TARGET greeting APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/lld_no_comment.ld)
 
+# The installed folders have the modes a package must give them whatever the
+# builder's umask: 0002, the default where each user has a group, would
+# otherwise make /usr group-writable in every package.  Files and the
+# program have fixed modes of install()'s own.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+  GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 include(${CMAKE_CURRENT_LIST_DIR}/documents.cmake)
 
 install(TARGETS greeting RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

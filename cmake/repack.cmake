@@ -8,13 +8,19 @@
 #   it is counted again as dpkg-gencontrol does (each regular file rounded up
 #   to KiB, anything else 1 KiB), and the package is rebuilt by dpkg-deb,
 #   which stamps its members with SOURCE_DATE_EPOCH and owns them by root.
+set(folder_permissions OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+  WORLD_READ WORLD_EXECUTE)
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   set(scratch "${package}.unpacked")
   file(REMOVE_RECURSE "${scratch}")
   file(MAKE_DIRECTORY "${scratch}")
+  # The .deb's root folder is this one, made under the builder's umask.
+  file(CHMOD "${scratch}" PERMISSIONS ${folder_permissions})
   if(package MATCHES "\\.tar\\.gz$")
     execute_process(COMMAND tar -xzf "${package}" -C "${scratch}" COMMAND_ERROR_IS_FATAL ANY)
     file(GLOB top RELATIVE "${scratch}" "${scratch}/*")
+    # CPack makes the top folder under the builder's umask.
+    file(CHMOD ${scratch}/${top} PERMISSIONS ${folder_permissions})
     execute_process(
       COMMAND tar --sort=name --owner=0 --group=0 --numeric-owner --format=gnu
               --mtime=@${CPACK_GREETING_EPOCH} -C "${scratch}" -cf - ${top}
