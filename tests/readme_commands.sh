@@ -87,7 +87,7 @@ check_word() {  # check_word LINE_NUMBER WORD IN_BUILD
   word=${word#<}
   word=${word%\"} word=${word#\"}
   case $word in
-    -* | *'$'* | *://* | *'*'* | '') return ;;
+    -* | *'$'* | *://* | '') return ;;
   esac
   # A transport's name in front (oci-archive:) and a tag behind (:1.1.0);
   # only the transports that are files name a path.
@@ -109,7 +109,8 @@ check_word() {  # check_word LINE_NUMBER WORD IN_BUILD
         fail "line $start: no configure preset makes build/$folder"
       ;;
     */*)
-      [ -e "$source/$path" ] || fail "line $start: $path does not exist"
+      # A pattern must match a file of the source.
+      compgen -G "$source/$path" >/dev/null || fail "line $start: $path does not exist"
       ;;
     *.deb | *.rpm | *.sha256 | *.tar.gz | *.oci.tar)
       [ -n "$in_build" ] || fail "line $start: $path is named from the project root, which holds none"
