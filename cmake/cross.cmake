@@ -9,7 +9,12 @@ include(ExternalProject)
 # The machine comes from the table through GREETING_MACHINE, which the
 # toolchain file reads too.
 greeting_architecture("${GREETING_MACHINE}" 8 greeting_cross)
-find_program(GREETING_EMULATOR ${greeting_cross_QEMU} REQUIRED)
+find_program(GREETING_EMULATOR ${greeting_cross_QEMU})
+if(NOT GREETING_EMULATOR)
+  # Name the route too: the package alone leaves the reader to find the rest.
+  message(FATAL_ERROR "${greeting_cross_QEMU} not found: the ${GREETING_MACHINE} presets run their "
+    "tests under it; install it with: bash tools/install-packages cross")
+endif()
 set(greeting_cross_compiler GNU)
 get_filename_component(greeting_toolchain_name "${GREETING_CROSS_TOOLCHAIN}" NAME_WE)
 if(greeting_toolchain_name STREQUAL "clang")

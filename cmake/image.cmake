@@ -25,7 +25,7 @@ if(GREETING_OCI_ARCH IN_LIST greeting_image_order)
 endif()
 set(greeting_image_platforms)  # what this machine can build, as OCI names
 set(greeting_image_elf)        # ARCH=ELF_MACHINE, for the image's check
-set(greeting_image_left_out)   # ARCH: why, for the configure summary
+set(greeting_image_left_out)   # ARCH (why), for the image's one line
 set(greeting_image_programs)
 set(greeting_image_depends)
 foreach(arch IN LISTS greeting_image_order)
@@ -51,7 +51,7 @@ foreach(arch IN LISTS greeting_image_order)
     find_program(GREETING_IMAGE_CXX_${arch} ${compiler})
     if(NOT GREETING_IMAGE_CXX_${arch})
       # Without the cross compiler the image holds what this machine can build.
-      list(APPEND greeting_image_left_out "${arch}: no ${compiler}")
+      list(APPEND greeting_image_left_out "${arch} (no ${compiler})")
       continue()
     endif()
     ExternalProject_Add(greeting_image_${arch}
@@ -70,13 +70,19 @@ foreach(arch IN LISTS greeting_image_order)
   list(APPEND greeting_image_elf ${arch}=${greeting_ELF_${machine}})
   list(APPEND greeting_image_programs ${arch}=${greeting_image_dir}/${arch}/bin/greeting)
 endforeach()
-foreach(reason IN LISTS greeting_image_left_out)
-  message(STATUS "Container image leaves out ${reason}")
-endforeach()
+# Said once, and only when the image is built: a build of the program alone
+# has no use for the news.
+set(greeting_image_note)
+if(greeting_image_left_out)
+  list(JOIN greeting_image_left_out ", " reasons)
+  set(greeting_image_note COMMAND ${CMAKE_COMMAND} -E echo
+    "Container image leaves out ${reasons}: bash tools/install-packages image installs their compilers")
+endif()
 
 # The image, then the archive's checksum beside it, as every package has one.
 if(greeting_image_platforms)
   add_custom_target(image
+    ${greeting_image_note}
     COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/oci_image.sh ${greeting_image_dir} ${PROJECT_VERSION}
       ${greeting_epoch} ${PROJECT_DESCRIPTION} ${greeting_image_programs}
     COMMAND ${CMAKE_COMMAND} -E sha256sum greeting-${PROJECT_VERSION}.oci.tar

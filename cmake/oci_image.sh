@@ -35,6 +35,10 @@ set -euo pipefail
 out=$1 version=$2 epoch=$3 description=$4
 shift 4
 [ $# -gt 0 ] || { echo "no program given" >&2; exit 2; }
+for tool in umoci jq; do
+  command -v "$tool" >/dev/null ||
+    { echo "oci_image.sh: $tool not found: install it with: bash tools/install-packages image" >&2; exit 1; }
+done
 # Everything the image holds is stated here, not taken from the builder.
 export TZ=UTC LC_ALL=C
 umask 022

@@ -3,10 +3,14 @@
 # The manual page as the build makes it: mandoc's and groff's strictest
 # checks report nothing, it carries the project's version, no word is
 # hyphenated across lines at any terminal width, and its sections are the
-# ones man-pages(7) asks for, AUTHORS and COPYRIGHT included, in its order.
-# Usage: manual_lint.sh PAGE VERSION MANDOC GROFF
+# ones man-pages(7) asks for, AUTHORS and COPYRIGHT included, in its order;
+# and its NOTES name every machine of the build's table, so that a machine
+# added there and not here fails.
+# Usage: manual_lint.sh PAGE VERSION MANDOC GROFF MACHINE...
 set -euo pipefail
 page=$1 version=$2 mandoc=$3 groff=$4
+shift 4
+machines=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -54,5 +58,11 @@ done
 copyright=$(sed -n '/^\.SH COPYRIGHT/,/^\.SH/p' "$page")
 grep -q MIT <<<"$copyright" && grep -q LICENSE <<<"$copyright" ||
   fail "COPYRIGHT names no MIT license and no license file"
-[ $status -eq 0 ] && echo "manual page: clean"
+# x86_64, the folder's name, is x86-64 in prose.
+[ ${#machines[@]} -gt 0 ] || fail "no machines given"
+notes=$("$groff" -man -Tascii -P-cbou "$page" 2>/dev/null | sed -n '/^NOTES/,/^[A-Z]/p')
+for machine in "${machines[@]}"; do
+  grep -qw -e "$machine" -e "${machine//_/-}" <<<"$notes" || fail "NOTES do not name the machine $machine"
+done
+[ $status -eq 0 ] && echo "manual page: clean, every machine named"
 exit $status
