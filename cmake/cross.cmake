@@ -7,8 +7,8 @@
 include(ExternalProject)
 
 # The machine comes from the table through GREETING_MACHINE, which the
-# toolchain file reads too.
-greeting_architecture("${GREETING_MACHINE}" 8 greeting_cross)
+# toolchain file reads too; its pointer size is the one its row gives.
+greeting_architecture("${GREETING_MACHINE}" "${greeting_POINTER_${GREETING_MACHINE}}" greeting_cross)
 find_program(GREETING_EMULATOR ${greeting_cross_QEMU} REQUIRED)
 set(greeting_cross_compiler GNU)
 get_filename_component(greeting_toolchain_name "${GREETING_CROSS_TOOLCHAIN}" NAME_WE)

@@ -7,15 +7,32 @@
 # installed program's bytes, and the instructions of one run (callgrind's
 # count natively, qemu's log under emulation).  THREAD_CALL, where a machine
 # has one, is the system call with which only the kernel can set its thread
-# pointer, which a run makes first.  The toolchain files and the build read
-# this table; nothing else lists the machines.
+# pointer, which a run makes first.  POINTER is the size of a pointer in
+# bytes, 8 unless the row says 4.  OCI_VARIANTS, where OCI names the
+# machine's processors by variant, lists the variants its one program serves,
+# each a platform of the image of its own (OCI/VARIANT, as arm/v7).  The
+# toolchain files and the build read this table; nothing else lists the
+# machines.
 set(greeting_machines)
 macro(greeting_machine name)
-  cmake_parse_arguments(greeting_row "" "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL" "BYTES;STEPS" ${ARGN})
+  cmake_parse_arguments(greeting_row "" "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;POINTER"
+    "OCI_VARIANTS;BYTES;STEPS" ${ARGN})
   list(APPEND greeting_machines ${name})
-  foreach(field TRIPLE DEB OCI RPM ELF QEMU THREAD_CALL BYTES STEPS)
+  if(NOT greeting_row_POINTER)
+    set(greeting_row_POINTER 8)
+  endif()
+  foreach(field TRIPLE DEB OCI OCI_VARIANTS RPM ELF QEMU THREAD_CALL POINTER BYTES STEPS)
     set(greeting_${field}_${name} ${greeting_row_${field}})
   endforeach()
+  # The machine's platforms in the image, by OCI's names: the architecture,
+  # or one ARCHITECTURE/VARIANT for each variant.
+  set(greeting_PLATFORMS_${name})
+  foreach(variant IN LISTS greeting_row_OCI_VARIANTS)
+    list(APPEND greeting_PLATFORMS_${name} ${greeting_row_OCI}/${variant})
+  endforeach()
+  if(NOT greeting_PLATFORMS_${name})
+    set(greeting_PLATFORMS_${name} ${greeting_row_OCI})
+  endif()
 endmacro()
 
 # Budgets: x86-64 measured 1,272 / 1,360 bytes (lld adds a PT_PHDR header)
