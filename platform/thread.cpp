@@ -37,8 +37,7 @@ struct ProgramHeader32 {
   Word align;
 };
 
-using ProgramHeader =
-    std::conditional_t<sizeof(Word) == 8, ProgramHeader64, ProgramHeader32>;
+using ProgramHeader = std::conditional_t<sizeof(Word) == 8, ProgramHeader64, ProgramHeader32>;
 static_assert(sizeof(ProgramHeader) == (sizeof(Word) == 8 ? 56 : 32));
 
 constexpr std::uint32_t pt_tls = 7;
@@ -77,8 +76,7 @@ bool set_up_main_thread(MainThread& thread) {
     // the thread pointer in variant II, the block's start in variant I.  The
     // words past the other end are spare room in the area.
     if constexpr (arch::tls_below_thread_pointer) {
-      for (auto* word = reinterpret_cast<Word*>(tp);
-           word > reinterpret_cast<Word*>(block);)
+      for (auto* word = reinterpret_cast<Word*>(tp); word > reinterpret_cast<Word*>(block);)
         *--word = 0;
     } else {
       for (auto* word = reinterpret_cast<Word*>(block);

@@ -50,8 +50,8 @@ struct ElfImage {
     if (bytes.size() < EI_NIDENT) return;
     // The identification bytes are single bytes, read the same either way:
     // they say how to read the rest, this header's own fields included.
-    swapped_ = bytes[EI_DATA] !=
-               (std::endian::native == std::endian::big ? ELFDATA2MSB : ELFDATA2LSB);
+    swapped_ =
+        bytes[EI_DATA] != (std::endian::native == std::endian::big ? ELFDATA2MSB : ELFDATA2LSB);
     narrow_ = bytes[EI_CLASS] == ELFCLASS32;
     if (!read_at(0, header)) return;
     for (std::size_t i = 0; i < header.e_phnum; ++i) {
@@ -126,11 +126,11 @@ struct ElfImage {
     h.e_shstrndx = in.e_shstrndx;
   }
   static void widen(const Elf32_Phdr& in, Elf64_Phdr& p) {
-    p = {in.p_type, in.p_flags, in.p_offset, in.p_vaddr, in.p_paddr, in.p_filesz, in.p_memsz,
-         in.p_align};
+    p = {in.p_type,  in.p_flags,  in.p_offset, in.p_vaddr,
+         in.p_paddr, in.p_filesz, in.p_memsz,  in.p_align};
   }
   static void widen(const Elf32_Shdr& in, Elf64_Shdr& s) {
-    s = {in.sh_name, in.sh_type,  in.sh_flags, in.sh_addr,      in.sh_offset,
+    s = {in.sh_name, in.sh_type, in.sh_flags, in.sh_addr,      in.sh_offset,
          in.sh_size, in.sh_link, in.sh_info,  in.sh_addralign, in.sh_entsize};
   }
   static void widen(const Elf32_Sym& in, Elf64_Sym& s) {
