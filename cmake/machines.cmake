@@ -53,6 +53,14 @@ greeting_machine(s390x   TRIPLE s390x-linux-gnu   DEB s390x   OCI s390x   RPM s3
   BYTES 1536 1792 STEPS 180 160)
 greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64le RPM mips64el ELF 8 QEMU qemu-mips64el
   THREAD_CALL set_thread_area BYTES 1920 1920 STEPS 220 240)
+# armhf measured 988 / 1,184 bytes and 151 / 203 instructions on a
+# prototype; armel 1,436 / 1,544 and 229 / 238 (its atomics and thread
+# pointer are calls to the kernel's helpers, whose instructions the log
+# counts too).  One armel program serves the image's arm/v5 and arm/v6.
+greeting_machine(armhf   TRIPLE arm-linux-gnueabihf DEB armhf OCI arm OCI_VARIANTS v7 RPM armv7hl ELF 40
+  QEMU qemu-arm POINTER 4 BYTES 1536 1664 STEPS 200 240)
+greeting_machine(armel   TRIPLE arm-linux-gnueabi DEB armel OCI arm OCI_VARIANTS v5 v6 RPM armv5tel ELF 40
+  QEMU qemu-arm POINTER 4 BYTES 1536 1664 STEPS 280 280)
 
 # The print lock's atomics as the disassembly shows them, for the test that
 # they keep their order (tests/lock_order.sh): what ends an atomic
@@ -76,3 +84,16 @@ set(greeting_rmw_end_mips64el "^sc ")
 set(greeting_rmw_start_mips64el "^ll ")
 set(greeting_acquire_mips64el "after:^sync( |$)")
 set(greeting_release_mips64el "^sync( |$)")
+# armhf's exclusive pair, with dmb before the release's and after the
+# acquire's.  armel has no such instructions: its atomics are calls to the
+# kernel's compare-and-swap helper, which orders everything, through the
+# functions in its start.S, so what ends a read-modify-write there is the
+# call into the kernel's page, and what orders it is that the address called
+# is the compare-and-swap's (0xffff0fff - 63) or the barrier's (- 95).
+set(greeting_rmw_end_armhf "^strex ")
+set(greeting_rmw_start_armhf "^ldrex ")
+set(greeting_acquire_armhf "after:^dmb( |$)")
+set(greeting_release_armhf "^dmb( |$)")
+set(greeting_rmw_end_armel "^blx r3$")
+set(greeting_acquire_armel "^sub r3, r3, #(63|95)")
+set(greeting_release_armel "^sub r3, r3, #(63|95)")
