@@ -61,5 +61,6 @@ set(greeting_test_compiler ${greeting_cross_compiler})
 set(greeting_test_depends greeting_cross)
 set(greeting_probe_dir ${greeting_product_dir}/tests/fixtures)
 set(greeting_emulator ${GREETING_EMULATOR})
+set(greeting_emulator_cpus ${greeting_QEMU_CPUS_${GREETING_MACHINE}})
 set(greeting_configure_args --toolchain ${GREETING_CROSS_TOOLCHAIN}
   -DGREETING_MACHINE=${GREETING_MACHINE})

@@ -10,18 +10,21 @@
 # pointer, which a run makes first.  POINTER is the size of a pointer in
 # bytes, 8 unless the row says 4.  OCI_VARIANTS, where OCI names the
 # machine's processors by variant, lists the variants its one program serves,
-# each a platform of the image of its own (OCI/VARIANT, as arm/v7).  The
+# each a platform of the image of its own (OCI/VARIANT, as arm/v7).
+# QEMU_CPUS, where the emulator's default processor would accept more than
+# the machine's baseline, names the processors the tests emulate: the whole
+# suite on the first, the programs that run the product on each other.  The
 # toolchain files and the build read this table; nothing else lists the
 # machines.
 set(greeting_machines)
 macro(greeting_machine name)
   cmake_parse_arguments(greeting_row "" "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;POINTER"
-    "OCI_VARIANTS;BYTES;STEPS" ${ARGN})
+    "OCI_VARIANTS;QEMU_CPUS;BYTES;STEPS" ${ARGN})
   list(APPEND greeting_machines ${name})
   if(NOT greeting_row_POINTER)
     set(greeting_row_POINTER 8)
   endif()
-  foreach(field TRIPLE DEB OCI OCI_VARIANTS RPM ELF QEMU THREAD_CALL POINTER BYTES STEPS)
+  foreach(field TRIPLE DEB OCI OCI_VARIANTS RPM ELF QEMU QEMU_CPUS THREAD_CALL POINTER BYTES STEPS)
     set(greeting_${field}_${name} ${greeting_row_${field}})
   endforeach()
   # The machine's platforms in the image, by OCI's names: the architecture,
@@ -58,9 +61,9 @@ greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64
 # pointer are calls to the kernel's helpers, whose instructions the log
 # counts too).  One armel program serves the image's arm/v5 and arm/v6.
 greeting_machine(armhf   TRIPLE arm-linux-gnueabihf DEB armhf OCI arm OCI_VARIANTS v7 RPM armv7hl ELF 40
-  QEMU qemu-arm POINTER 4 BYTES 1536 1664 STEPS 200 240)
+  QEMU qemu-arm QEMU_CPUS cortex-a7 POINTER 4 BYTES 1536 1664 STEPS 200 240)
 greeting_machine(armel   TRIPLE arm-linux-gnueabi DEB armel OCI arm OCI_VARIANTS v5 v6 RPM armv5tel ELF 40
-  QEMU qemu-arm POINTER 4 BYTES 1536 1664 STEPS 280 280)
+  QEMU qemu-arm QEMU_CPUS arm926 arm1176 POINTER 4 BYTES 1536 1664 STEPS 280 280)
 
 # The print lock's atomics as the disassembly shows them, for the test that
 # they keep their order (tests/lock_order.sh): what ends an atomic

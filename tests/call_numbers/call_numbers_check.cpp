@@ -15,7 +15,11 @@ static_assert(sys::rt_sigaction == __NR_rt_sigaction, "rt_sigaction");
 static_assert(sys::rt_sigprocmask == __NR_rt_sigprocmask, "rt_sigprocmask");
 static_assert(sys::futex == __NR_futex, "futex");
 static_assert(sys::exit_group == __NR_exit_group, "exit_group");
-// Only x86-64 sets its thread pointer through a call.
+// x86-64 and arm set their thread pointers through a call, arm's from its
+// private table.
 #ifdef __NR_arch_prctl
 static_assert(sys::arch_prctl == __NR_arch_prctl, "arch_prctl");
+#endif
+#ifdef __ARM_NR_set_tls
+static_assert(sys::set_tls == __ARM_NR_set_tls, "set_tls");
 #endif
