@@ -90,13 +90,14 @@ set(greeting_release_mips64el "^sync( |$)")
 # armhf's exclusive pair, with dmb before the release's and after the
 # acquire's.  armel has no such instructions: its atomics are calls to the
 # kernel's compare-and-swap helper, which orders everything, through the
-# functions in its start.S, so what ends a read-modify-write there is the
-# call into the kernel's page, and what orders it is that the address called
-# is the compare-and-swap's (0xffff0fff - 63) or the barrier's (- 95).
+# functions in its atomics.S.  What ends a read-modify-write there is the
+# call through r3 into the kernel's page, and what orders it is that the
+# address called is the compare-and-swap's (0xffff0fff - 63); the barrier
+# helper is called through ip.
 set(greeting_rmw_end_armhf "^strex ")
 set(greeting_rmw_start_armhf "^ldrex ")
 set(greeting_acquire_armhf "after:^dmb( |$)")
 set(greeting_release_armhf "^dmb( |$)")
 set(greeting_rmw_end_armel "^blx r3$")
-set(greeting_acquire_armel "^sub r3, r3, #(63|95)")
-set(greeting_release_armel "^sub r3, r3, #(63|95)")
+set(greeting_acquire_armel "^sub r3, r3, #63")
+set(greeting_release_armel "^sub r3, r3, #63")

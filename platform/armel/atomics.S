@@ -32,7 +32,8 @@ __aeabi_read_tp:
 // barrier either way: the kernel's compare-and-swap is one where it stores,
 // and a barrier follows where it does not.  The kernel's helper answers
 // "not stored" too when *p changed between our load and its own; then the
-// load is made again.
+// load is made again.  The compare-and-swap is called through r3 and the
+// barrier through ip, so that a reader of the disassembly tells them apart.
     .section .text.__sync_val_compare_and_swap_4, "ax", %progbits
     .globl __sync_val_compare_and_swap_4
     .type __sync_val_compare_and_swap_4, %function
@@ -52,9 +53,9 @@ __sync_val_compare_and_swap_4:
     bcc 1b
     mov r0, r4
     pop {r4, r5, r6, pc}
-2:  mvn r3, #KUSER_TOP
-    sub r3, r3, #KUSER_MEMORY_BARRIER
-    blx r3
+2:  mvn ip, #KUSER_TOP
+    sub ip, ip, #KUSER_MEMORY_BARRIER
+    blx ip
     pop {r4, r5, r6, pc}
     .size __sync_val_compare_and_swap_4, . - __sync_val_compare_and_swap_4
 
