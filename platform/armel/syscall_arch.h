@@ -56,7 +56,10 @@ inline long raw_system_call(long n, long a, long b, long c, long d, long e) {
   register long r2 asm("r2") = c;
   register long r3 asm("r3") = d;
   register long r4 asm("r4") = e;
-  asm volatile("svc #0" : "+r"(result) : "r"(number), "r"(r1), "r"(r2), "r"(r3), "r"(r4) : "memory");
+  asm volatile("svc #0"
+               : "+r"(result)
+               : "r"(number), "r"(r1), "r"(r2), "r"(r3), "r"(r4)
+               : "memory");
   return result;
 }
 inline long raw_system_call(long n, long a, long b, long c, long d, long e, long f) {
@@ -67,7 +70,10 @@ inline long raw_system_call(long n, long a, long b, long c, long d, long e, long
   register long r3 asm("r3") = d;
   register long r4 asm("r4") = e;
   register long r5 asm("r5") = f;
-  asm volatile("svc #0" : "+r"(result) : "r"(number), "r"(r1), "r"(r2), "r"(r3), "r"(r4), "r"(r5) : "memory");
+  asm volatile("svc #0"
+               : "+r"(result)
+               : "r"(number), "r"(r1), "r"(r2), "r"(r3), "r"(r4), "r"(r5)
+               : "memory");
   return result;
 }
 }  // namespace platform::arch

@@ -18,20 +18,26 @@ namespace platform::arch {
 inline long raw_system_call(long n) {
   register long result asm("r0");
   asm volatile("mov ip, r7\n\tmov r7, %[number]\n\tsvc #0\n\tmov r7, ip"
-               : "=r"(result) : [number] "r"(n) : "ip", "memory");
+               : "=r"(result)
+               : [number] "r"(n)
+               : "ip", "memory");
   return result;
 }
 inline long raw_system_call(long n, long a) {
   register long result asm("r0") = a;
   asm volatile("mov ip, r7\n\tmov r7, %[number]\n\tsvc #0\n\tmov r7, ip"
-               : "+r"(result) : [number] "r"(n) : "ip", "memory");
+               : "+r"(result)
+               : [number] "r"(n)
+               : "ip", "memory");
   return result;
 }
 inline long raw_system_call(long n, long a, long b) {
   register long result asm("r0") = a;
   register long r1 asm("r1") = b;
   asm volatile("mov ip, r7\n\tmov r7, %[number]\n\tsvc #0\n\tmov r7, ip"
-               : "+r"(result) : [number] "r"(n), "r"(r1) : "ip", "memory");
+               : "+r"(result)
+               : [number] "r"(n), "r"(r1)
+               : "ip", "memory");
   return result;
 }
 inline long raw_system_call(long n, long a, long b, long c) {
@@ -39,7 +45,9 @@ inline long raw_system_call(long n, long a, long b, long c) {
   register long r1 asm("r1") = b;
   register long r2 asm("r2") = c;
   asm volatile("mov ip, r7\n\tmov r7, %[number]\n\tsvc #0\n\tmov r7, ip"
-               : "+r"(result) : [number] "r"(n), "r"(r1), "r"(r2) : "ip", "memory");
+               : "+r"(result)
+               : [number] "r"(n), "r"(r1), "r"(r2)
+               : "ip", "memory");
   return result;
 }
 inline long raw_system_call(long n, long a, long b, long c, long d) {
@@ -48,7 +56,9 @@ inline long raw_system_call(long n, long a, long b, long c, long d) {
   register long r2 asm("r2") = c;
   register long r3 asm("r3") = d;
   asm volatile("mov ip, r7\n\tmov r7, %[number]\n\tsvc #0\n\tmov r7, ip"
-               : "+r"(result) : [number] "r"(n), "r"(r1), "r"(r2), "r"(r3) : "ip", "memory");
+               : "+r"(result)
+               : [number] "r"(n), "r"(r1), "r"(r2), "r"(r3)
+               : "ip", "memory");
   return result;
 }
 inline long raw_system_call(long n, long a, long b, long c, long d, long e) {
@@ -58,7 +68,9 @@ inline long raw_system_call(long n, long a, long b, long c, long d, long e) {
   register long r3 asm("r3") = d;
   register long r4 asm("r4") = e;
   asm volatile("mov ip, r7\n\tmov r7, %[number]\n\tsvc #0\n\tmov r7, ip"
-               : "+r"(result) : [number] "r"(n), "r"(r1), "r"(r2), "r"(r3), "r"(r4) : "ip", "memory");
+               : "+r"(result)
+               : [number] "r"(n), "r"(r1), "r"(r2), "r"(r3), "r"(r4)
+               : "ip", "memory");
   return result;
 }
 inline long raw_system_call(long n, long a, long b, long c, long d, long e, long f) {
@@ -69,7 +81,9 @@ inline long raw_system_call(long n, long a, long b, long c, long d, long e, long
   register long r4 asm("r4") = e;
   register long r5 asm("r5") = f;
   asm volatile("mov ip, r7\n\tmov r7, %[number]\n\tsvc #0\n\tmov r7, ip"
-               : "+r"(result) : [number] "r"(n), "r"(r1), "r"(r2), "r"(r3), "r"(r4), "r"(r5) : "ip", "memory");
+               : "+r"(result)
+               : [number] "r"(n), "r"(r1), "r"(r2), "r"(r3), "r"(r4), "r"(r5)
+               : "ip", "memory");
   return result;
 }
 }  // namespace platform::arch

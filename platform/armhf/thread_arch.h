@@ -23,9 +23,7 @@ inline constexpr std::ptrdiff_t print_mutex_slot = 4;
 
 inline void fill_thread_control_block(unsigned char* /*tp*/) {}
 
-inline bool set_thread_pointer(unsigned char* tp) {
-  return system_call(sys::set_tls, tp) == 0;
-}
+inline bool set_thread_pointer(unsigned char* tp) { return system_call(sys::set_tls, tp) == 0; }
 
 // What the compiler itself emits for thread-local variables: the coprocessor
 // read on armhf, a call to __aeabi_read_tp on armel.
