@@ -17,6 +17,8 @@ function(greeting_architecture processor pointer_size prefix)
   string(TOLOWER "${processor}" arch)
   if(arch STREQUAL "amd64")
     set(arch x86_64)
+  elseif(arch MATCHES "^i[3-6]86$")
+    set(arch i686)
   elseif(arch STREQUAL "arm64")
     set(arch aarch64)
   endif()
@@ -41,6 +43,9 @@ greeting_architecture("${CMAKE_SYSTEM_PROCESSOR}" "${CMAKE_SIZEOF_VOID_P}" GREET
 
 set(greeting_arch_compile_options)
 set(greeting_arch_link_options)
+# Code-generation options of the machine's own, which also reach GCC's link
+# line, where -flto compiles again (cmake/product.cmake).
+set(greeting_arch_codegen_options)
 # Clang's builds link with lld, unless the machine's folder names another
 # linker (GNU ld's bfd, for a machine lld cannot link for).
 set(greeting_clang_linker lld)

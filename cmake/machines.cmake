@@ -19,12 +19,13 @@
 set(greeting_machines)
 macro(greeting_machine name)
   cmake_parse_arguments(greeting_row "" "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;POINTER"
-    "OCI_VARIANTS;QEMU_CPUS;BYTES;STEPS" ${ARGN})
+    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS" ${ARGN})
   list(APPEND greeting_machines ${name})
   if(NOT greeting_row_POINTER)
     set(greeting_row_POINTER 8)
   endif()
-  foreach(field TRIPLE DEB OCI OCI_VARIANTS RPM ELF QEMU QEMU_CPUS THREAD_CALL POINTER BYTES STEPS)
+  foreach(field TRIPLE DEB OCI OCI_VARIANTS RPM ELF QEMU QEMU_CPUS THREAD_CALL POINTER RUNS_ON BYTES
+    STEPS)
     set(greeting_${field}_${name} ${greeting_row_${field}})
   endforeach()
   # The machine's platforms in the image, by OCI's names: the architecture,
@@ -56,6 +57,8 @@ greeting_machine(s390x   TRIPLE s390x-linux-gnu   DEB s390x   OCI s390x   RPM s3
   BYTES 1536 1792 STEPS 180 160)
 greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64le RPM mips64el ELF 8 QEMU qemu-mips64el
   THREAD_CALL set_thread_area BYTES 1920 1920 STEPS 220 240)
+greeting_machine(i686    TRIPLE i686-linux-gnu    DEB i386    OCI 386     RPM i686    ELF 3   QEMU qemu-i386
+  POINTER 4 THREAD_CALL set_thread_area RUNS_ON x86_64 BYTES 1088 1152 STEPS 190 200)
 # armhf measured 988 / 1,184 bytes and 151 / 203 instructions on a
 # prototype; armel 1,436 / 1,544 and 229 / 238 (its atomics and thread
 # pointer are calls to the kernel's helpers, whose instructions the log

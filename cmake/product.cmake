@@ -32,7 +32,8 @@ set(greeting_codegen_options -fno-exceptions -fno-asynchronous-unwind-tables
   -fno-unwind-tables -fno-ident
   $<$<OR:$<CXX_COMPILER_ID:GNU>,$<STREQUAL:${GREETING_ARCH},x86_64>>:-fno-stack-clash-protection>
   $<$<STREQUAL:${GREETING_ARCH},x86_64>:-fcf-protection=none>
-  $<$<AND:$<STREQUAL:${GREETING_ARCH},x86_64>,$<NOT:$<CONFIG:Debug>>>:-fomit-frame-pointer>)
+  $<$<AND:$<STREQUAL:${GREETING_ARCH},x86_64>,$<NOT:$<CONFIG:Debug>>>:-fomit-frame-pointer>
+  ${greeting_arch_codegen_options})
 add_library(greeting_freestanding INTERFACE)
 target_compile_options(greeting_freestanding INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-ffreestanding -fno-rtti -fno-stack-protector
