@@ -6,7 +6,9 @@
 # (--read-only --user 65534:65534 --cap-drop ALL --network none), as
 # --user 0:0, and with standard error a pipe whose reader has gone.  Each run
 # gives exactly the 13 bytes on standard error, nothing on standard output,
-# and status 0.  The engine is private to the test: docker is a daemon of
+# and status 0.  Each platform told from another by its variant alone
+# (arm/v5, arm/v6, arm/v7) must be its own manifest's image: docker's tag for
+# it, and podman's pull naming it.  The engine is private to the test: docker is a daemon of
 # its own (its own data and exec roots, socket, pid file, vfs storage, no
 # network set-up), podman a private vfs store; afterwards no image,
 # container, daemon, mount, cgroup or folder of the test is left.
@@ -210,6 +212,31 @@ else
   check reader-gone "$got"
   timeout 60 "${cli[@]}" rm greeting-reader-gone >/dev/null || fail "could not remove greeting-reader-gone"
 fi
+
+# Each platform that differs from another in its variant alone (arm/v5,
+# arm/v6, arm/v7) is the image of that manifest's config: in docker under
+# its own tag, in podman as a pull naming the platform picks it.  Nothing
+# here runs them: that needs the host to run those machines' programs.
+# Last, since podman's pull moves the image's name to what it pulls.
+mkdir "$work/archive"
+tar -xf "$archive" -C "$work/archive" index.json blobs
+image_index=$(jq -r '.manifests[0].digest | ltrimstr("sha256:")' "$work/archive/index.json")
+jq -r '.manifests[] | select(.platform.variant) |
+    "\(.platform.architecture)/\(.platform.variant) \(.digest | ltrimstr("sha256:"))"' \
+  "$work/archive/blobs/sha256/$image_index" >"$work/variants"
+while read -r variant_platform manifest; do
+  want=$(jq -r .config.digest "$work/archive/blobs/sha256/$manifest")
+  if [ "$engine" = docker ]; then
+    ref=$name-${variant_platform//\//-}
+  else
+    timeout 120 "${cli[@]}" pull -q --platform "linux/$variant_platform" "oci-archive:$archive" \
+      >"$work/pull.log" 2>&1 || { fail "podman pull --platform linux/$variant_platform: $(cat "$work/pull.log")"; continue; }
+    ref=$(tail -n 1 "$work/pull.log")
+  fi
+  got=$(timeout 60 "${cli[@]}" image inspect --format '{{.Id}}' "$ref" 2>&1)
+  [ "${got#sha256:}" = "${want#sha256:}" ] && echo "ok: $engine linux/$variant_platform is $want" ||
+    fail "$engine linux/$variant_platform gives '$got', not $want"
+done <"$work/variants"
 
 left=$(timeout 60 "${cli[@]}" ps -a -q 2>&1) || fail "$engine ps failed: $left"
 [ -z "$left" ] || fail "$engine left containers behind: $left"
