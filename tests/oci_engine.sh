@@ -8,10 +8,11 @@
 # gives exactly the 13 bytes on standard error, nothing on standard output,
 # and status 0.  Each platform told from another by its variant alone
 # (arm/v5, arm/v6, arm/v7) must be its own manifest's image: docker's tag for
-# it, and podman's pull naming it.  The engine is private to the test: docker is a daemon of
-# its own (its own data and exec roots, socket, pid file, vfs storage, no
-# network set-up), podman a private vfs store; afterwards no image,
-# container, daemon, mount, cgroup or folder of the test is left.
+# it, and podman's pull naming it.  The engine is private to the test:
+# docker is a daemon of its own (its own data and exec roots, socket, pid
+# file, vfs storage, no network set-up), podman a private vfs store;
+# afterwards no image, container, daemon, mount, cgroup or folder of the
+# test is left.
 # Usage: oci_engine.sh docker|podman ARCHIVE VERSION PLATFORM
 #   PLATFORM is the OCI architecture the loaded image must have (this
 #   machine's).  Exits 77 (skipped), with the reason, where the engine is
