@@ -59,10 +59,10 @@ greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64
   THREAD_CALL set_thread_area BYTES 1920 1920 STEPS 220 240)
 greeting_machine(i686    TRIPLE i686-linux-gnu    DEB i386    OCI 386     RPM i686    ELF 3   QEMU qemu-i386
   POINTER 4 THREAD_CALL set_thread_area RUNS_ON x86_64 BYTES 1088 1152 STEPS 190 200)
-# armhf measured 988 / 1,184 bytes and 151 / 203 instructions on a
-# prototype; armel 1,436 / 1,544 and 229 / 238 (its atomics and thread
-# pointer are calls to the kernel's helpers, whose instructions the log
-# counts too).  One armel program serves the image's arm/v5 and arm/v6.
+# armhf measured 1,060 / 1,192 bytes and 170 / 205 instructions; armel
+# 1,444 / 1,580 and 231 / 249 (its atomics and thread pointer are calls to
+# the kernel's helpers, whose instructions the log counts too).  One armel
+# program serves the image's arm/v5 and arm/v6.
 greeting_machine(armhf   TRIPLE arm-linux-gnueabihf DEB armhf OCI arm OCI_VARIANTS v7 RPM armv7hl ELF 40
   QEMU qemu-arm QEMU_CPUS cortex-a7 POINTER 4 BYTES 1536 1664 STEPS 200 240)
 greeting_machine(armel   TRIPLE arm-linux-gnueabi DEB armel OCI arm OCI_VARIANTS v5 v6 RPM armv5tel ELF 40
