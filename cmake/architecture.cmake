@@ -8,26 +8,30 @@ include(${CMAKE_CURRENT_LIST_DIR}/machines.cmake)
 
 # Sets <prefix>_ARCH (our folder name), <prefix>_DEB_ARCH (Debian's name),
 # <prefix>_OCI_ARCH, <prefix>_RPM_ARCH, <prefix>_ELF_MACHINE (e_machine),
+# <prefix>_OCI_PLATFORMS (its platforms in the image, as arm/v7),
 # <prefix>_TRIPLE, <prefix>_QEMU (its emulator's name), and <prefix>_BYTES and
 # <prefix>_STEPS (its budgets, GCC's and Clang's)
 # for a CMAKE_SYSTEM_PROCESSOR value, or stops the configuration for a
-# machine we do not support.
+# machine we do not support or a pointer size its row does not give.
 function(greeting_architecture processor pointer_size prefix)
   string(TOLOWER "${processor}" arch)
   if(arch STREQUAL "amd64")
     set(arch x86_64)
+  elseif(arch MATCHES "^i[3-6]86$")
+    set(arch i686)
   elseif(arch STREQUAL "arm64")
     set(arch aarch64)
   endif()
-  if(NOT arch IN_LIST greeting_machines OR NOT pointer_size EQUAL 8)
+  if(NOT arch IN_LIST greeting_machines OR NOT pointer_size EQUAL greeting_POINTER_${arch})
     list(JOIN greeting_machines ", " names)
-    message(FATAL_ERROR "greeting runs on 64-bit Linux on ${names}; "
+    message(FATAL_ERROR "greeting runs on Linux on ${names}; "
       "this build is for ${processor} (${pointer_size}-byte pointers)")
   endif()
   set(${prefix}_ARCH ${arch} PARENT_SCOPE)
   foreach(field DEB OCI RPM)
     set(${prefix}_${field}_ARCH ${greeting_${field}_${arch}} PARENT_SCOPE)
   endforeach()
+  set(${prefix}_OCI_PLATFORMS ${greeting_PLATFORMS_${arch}} PARENT_SCOPE)
   set(${prefix}_ELF_MACHINE ${greeting_ELF_${arch}} PARENT_SCOPE)
   set(${prefix}_TRIPLE ${greeting_TRIPLE_${arch}} PARENT_SCOPE)
   set(${prefix}_QEMU ${greeting_QEMU_${arch}} PARENT_SCOPE)
@@ -39,6 +43,9 @@ greeting_architecture("${CMAKE_SYSTEM_PROCESSOR}" "${CMAKE_SIZEOF_VOID_P}" GREET
 
 set(greeting_arch_compile_options)
 set(greeting_arch_link_options)
+# Code-generation options of the machine's own, which also reach GCC's link
+# line, where -flto compiles again (cmake/product.cmake).
+set(greeting_arch_codegen_options)
 # Clang's builds link with lld, unless the machine's folder names another
 # linker (GNU ld's bfd, for a machine lld cannot link for).
 set(greeting_clang_linker lld)

@@ -7,8 +7,8 @@
 include(ExternalProject)
 
 # The machine comes from the table through GREETING_MACHINE, which the
-# toolchain file reads too.
-greeting_architecture("${GREETING_MACHINE}" 8 greeting_cross)
+# toolchain file reads too; its pointer size is the one its row gives.
+greeting_architecture("${GREETING_MACHINE}" "${greeting_POINTER_${GREETING_MACHINE}}" greeting_cross)
 find_program(GREETING_EMULATOR ${greeting_cross_QEMU})
 if(NOT GREETING_EMULATOR)
   # Name the route too: the package alone leaves the reader to find the rest.
@@ -19,6 +19,36 @@ set(greeting_cross_compiler GNU)
 get_filename_component(greeting_toolchain_name "${GREETING_CROSS_TOOLCHAIN}" NAME_WE)
 if(greeting_toolchain_name STREQUAL "clang")
   set(greeting_cross_compiler Clang)
+endif()
+
+# Where the host's kernel may run the machine's programs itself (the table's
+# RUNS_ON), a control program built by the same compilers and run once here
+# decides: the kernel's support for them is a build option and a boot
+# switch, which nothing short of running a program tells.
+set(greeting_cross_native OFF)
+string(TOLOWER "${CMAKE_HOST_SYSTEM_PROCESSOR}" greeting_host)
+if(greeting_host STREQUAL "amd64")
+  set(greeting_host x86_64)
+endif()
+if(greeting_host IN_LIST greeting_RUNS_ON_${GREETING_MACHINE})
+  set(control ${CMAKE_BINARY_DIR}/native_control)
+  file(WRITE ${control}.c "int main(void) { return 0; }\n")
+  set(compiler ${greeting_cross_TRIPLE}-gcc)
+  if(greeting_cross_compiler STREQUAL "Clang")
+    set(compiler clang --target=${greeting_cross_TRIPLE})
+  endif()
+  execute_process(COMMAND ${compiler} -static -o ${control} ${control}.c
+    RESULT_VARIABLE built OUTPUT_QUIET ERROR_QUIET)
+  set(ran "not built")
+  if(built EQUAL 0)
+    execute_process(COMMAND ${control} RESULT_VARIABLE ran OUTPUT_QUIET ERROR_QUIET)
+  endif()
+  if(ran STREQUAL "0")
+    set(greeting_cross_native ON)
+    message(STATUS "${GREETING_MACHINE}'s programs run natively here: the thread tests run without ${greeting_cross_QEMU}")
+  else()
+    message(STATUS "${GREETING_MACHINE}'s control program does not run natively here (${ran}): ${greeting_cross_QEMU} runs the tests")
+  endif()
 endif()
 
 set(greeting_product_dir ${CMAKE_BINARY_DIR}/product)
@@ -50,6 +80,7 @@ if(BUILD_TESTING AND EXISTS ${GREETING_GOOGLETEST_SOURCE}/CMakeLists.txt)
       -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
       -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
       -DGREETING_GOOGLETEST_SOURCE=${GREETING_GOOGLETEST_SOURCE}
+      -DGREETING_THREADS_STATIC=${greeting_cross_native}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     USES_TERMINAL_BUILD ON)
@@ -66,5 +97,18 @@ set(greeting_test_compiler ${greeting_cross_compiler})
 set(greeting_test_depends greeting_cross)
 set(greeting_probe_dir ${greeting_product_dir}/tests/fixtures)
 set(greeting_emulator ${GREETING_EMULATOR})
+set(greeting_emulator_cpus ${greeting_QEMU_CPUS_${GREETING_MACHINE}})
+# How the thread tests start: natively, linked statically, where the
+# control program ran; else under the emulator, on the first of the
+# processors the machine's row names, with the machine's C library.
+set(greeting_thread_runner ${GREETING_EMULATOR})
+if(greeting_emulator_cpus)
+  list(GET greeting_emulator_cpus 0 greeting_first_cpu)
+  list(APPEND greeting_thread_runner -cpu ${greeting_first_cpu})
+endif()
+list(APPEND greeting_thread_runner -L /usr/${greeting_cross_TRIPLE})
+if(greeting_cross_native)
+  set(greeting_thread_runner)
+endif()
 set(greeting_configure_args --toolchain ${GREETING_CROSS_TOOLCHAIN}
   -DGREETING_MACHINE=${GREETING_MACHINE})

@@ -3,72 +3,81 @@
 # GREETING_IMAGE_ARCHITECTURES: `cmake --build <tree> --target image` makes
 # image/oci (an OCI image layout) and image/greeting-VERSION.oci.tar.  This
 # machine's program is this tree's, stripped; the others are Release builds
-# with the GCC toolchain file, made in image/<arch>-build.
+# with the GCC toolchain file, made in image/<machine>-build.
 include(ExternalProject)
 
-# By default every machine in the table; those this machine cannot build
-# for are left out at configure time, each with its reason.
+# By default every platform of every machine in the table; those this
+# machine cannot build for are left out at configure time, each with its
+# reason.
 set(greeting_image_default)
 foreach(machine IN LISTS greeting_machines)
-  list(APPEND greeting_image_default ${greeting_OCI_${machine}})
+  list(APPEND greeting_image_default ${greeting_PLATFORMS_${machine}})
 endforeach()
 set(GREETING_IMAGE_ARCHITECTURES "${greeting_image_default}" CACHE STRING
-  "Architectures in the container image, by their OCI names (a column of cmake/machines.cmake)")
+  "Platforms in the container image, by their OCI names: the architecture, and the variant where the machine table gives one (amd64, arm/v7)")
 
 set(greeting_image_dir ${CMAKE_BINARY_DIR}/image)
-# This tree's own platform goes first: docker load, which knows no platforms,
+# This tree's own platforms go first: docker load, which knows no platforms,
 # names the first one greeting:VERSION.
 set(greeting_image_order ${GREETING_IMAGE_ARCHITECTURES})
-if(GREETING_OCI_ARCH IN_LIST greeting_image_order)
-  list(REMOVE_ITEM greeting_image_order ${GREETING_OCI_ARCH})
-  list(PREPEND greeting_image_order ${GREETING_OCI_ARCH})
-endif()
+foreach(platform IN LISTS GREETING_OCI_PLATFORMS)
+  if(platform IN_LIST greeting_image_order)
+    list(REMOVE_ITEM greeting_image_order ${platform})
+    list(PREPEND greeting_image_order ${platform})
+  endif()
+endforeach()
 set(greeting_image_platforms)  # what this machine can build, as OCI names
-set(greeting_image_elf)        # ARCH=ELF_MACHINE, for the image's check
-set(greeting_image_left_out)   # ARCH (why), for the image's one line
+set(greeting_image_elf)        # PLATFORM=ELF_MACHINE, for the image's check
+set(greeting_image_left_out)   # PLATFORM (why), for the image's one line
 set(greeting_image_programs)
 set(greeting_image_depends)
-foreach(arch IN LISTS greeting_image_order)
-  # Our machine name and ELF machine for this OCI name, from the machine table.
+set(greeting_image_built)      # machines whose program has its rule already
+foreach(platform IN LISTS greeting_image_order)
+  # Our machine for this platform, from the machine table; one machine's
+  # program may serve several platforms (ARM's variants).
   set(machine)
   foreach(candidate IN LISTS greeting_machines)
-    if(greeting_OCI_${candidate} STREQUAL arch)
+    if(platform IN_LIST greeting_PLATFORMS_${candidate})
       set(machine ${candidate})
     endif()
   endforeach()
   if(NOT machine)
-    message(FATAL_ERROR "GREETING_IMAGE_ARCHITECTURES: no machine is called ${arch}")
+    message(FATAL_ERROR "GREETING_IMAGE_ARCHITECTURES: no machine has the platform ${platform}")
   endif()
-  if(arch STREQUAL GREETING_OCI_ARCH)
-    add_custom_command(OUTPUT ${greeting_image_dir}/${arch}/bin/greeting
+  set(program ${greeting_image_dir}/${machine}/bin/greeting)
+  if(machine IN_LIST greeting_image_built)
+    # Its rule exists: this platform names the same program.
+  elseif(machine STREQUAL GREETING_ARCH)
+    add_custom_command(OUTPUT ${program}
       COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --strip
-        --prefix ${greeting_image_dir}/${arch} > /dev/null
+        --prefix ${greeting_image_dir}/${machine} > /dev/null
       DEPENDS greeting documents VERBATIM)
-    list(APPEND greeting_image_depends ${greeting_image_dir}/${arch}/bin/greeting)
+    list(APPEND greeting_image_depends ${program})
   else()
     # The GCC toolchain file's compiler for this machine.
     set(compiler ${greeting_TRIPLE_${machine}}-g++)
-    find_program(GREETING_IMAGE_CXX_${arch} ${compiler})
-    if(NOT GREETING_IMAGE_CXX_${arch})
+    find_program(GREETING_IMAGE_CXX_${machine} ${compiler})
+    if(NOT GREETING_IMAGE_CXX_${machine})
       # Without the cross compiler the image holds what this machine can build.
-      list(APPEND greeting_image_left_out "${arch} (no ${compiler})")
+      list(APPEND greeting_image_left_out "${platform} (no ${compiler})")
       continue()
     endif()
-    ExternalProject_Add(greeting_image_${arch}
+    ExternalProject_Add(greeting_image_${machine}
       SOURCE_DIR ${CMAKE_SOURCE_DIR}
-      BINARY_DIR ${greeting_image_dir}/${arch}-build
+      BINARY_DIR ${greeting_image_dir}/${machine}-build
       CMAKE_GENERATOR ${CMAKE_GENERATOR}
       CMAKE_ARGS --toolchain ${CMAKE_SOURCE_DIR}/cmake/toolchains/gcc.cmake
         -DGREETING_MACHINE=${machine} -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
       INSTALL_COMMAND ${CMAKE_COMMAND} --install <BINARY_DIR> --strip
-        --prefix ${greeting_image_dir}/${arch}
+        --prefix ${greeting_image_dir}/${machine}
       BUILD_ALWAYS ON
       EXCLUDE_FROM_ALL ON)
-    list(APPEND greeting_image_depends greeting_image_${arch})
+    list(APPEND greeting_image_depends greeting_image_${machine})
   endif()
-  list(APPEND greeting_image_platforms ${arch})
-  list(APPEND greeting_image_elf ${arch}=${greeting_ELF_${machine}})
-  list(APPEND greeting_image_programs ${arch}=${greeting_image_dir}/${arch}/bin/greeting)
+  list(APPEND greeting_image_built ${machine})
+  list(APPEND greeting_image_platforms ${platform})
+  list(APPEND greeting_image_elf ${platform}=${greeting_ELF_${machine}})
+  list(APPEND greeting_image_programs ${platform}=${program})
 endforeach()
 # Said once, and only when the image is built: a build of the program alone
 # has no use for the news.

@@ -7,15 +7,36 @@
 # installed program's bytes, and the instructions of one run (callgrind's
 # count natively, qemu's log under emulation).  THREAD_CALL, where a machine
 # has one, is the system call with which only the kernel can set its thread
-# pointer, which a run makes first.  The toolchain files and the build read
-# this table; nothing else lists the machines.
+# pointer, which a run makes first.  POINTER is the size of a pointer in
+# bytes, 8 unless the row says 4.  OCI_VARIANTS, where OCI names the
+# machine's processors by variant, lists the variants its one program serves,
+# each a platform of the image of its own (OCI/VARIANT, as arm/v7).
+# QEMU_CPUS, where the emulator's default processor would accept more than
+# the machine's baseline, names the processors the tests emulate: the whole
+# suite on the first, the programs that run the product on each other.  The
+# toolchain files and the build read this table; nothing else lists the
+# machines.
 set(greeting_machines)
 macro(greeting_machine name)
-  cmake_parse_arguments(greeting_row "" "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL" "BYTES;STEPS" ${ARGN})
+  cmake_parse_arguments(greeting_row "" "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;POINTER"
+    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS" ${ARGN})
   list(APPEND greeting_machines ${name})
-  foreach(field TRIPLE DEB OCI RPM ELF QEMU THREAD_CALL BYTES STEPS)
+  if(NOT greeting_row_POINTER)
+    set(greeting_row_POINTER 8)
+  endif()
+  foreach(field TRIPLE DEB OCI OCI_VARIANTS RPM ELF QEMU QEMU_CPUS THREAD_CALL POINTER RUNS_ON BYTES
+    STEPS)
     set(greeting_${field}_${name} ${greeting_row_${field}})
   endforeach()
+  # The machine's platforms in the image, by OCI's names: the architecture,
+  # or one ARCHITECTURE/VARIANT for each variant.
+  set(greeting_PLATFORMS_${name})
+  foreach(variant IN LISTS greeting_row_OCI_VARIANTS)
+    list(APPEND greeting_PLATFORMS_${name} ${greeting_row_OCI}/${variant})
+  endforeach()
+  if(NOT greeting_PLATFORMS_${name})
+    set(greeting_PLATFORMS_${name} ${greeting_row_OCI})
+  endif()
 endmacro()
 
 # Budgets: x86-64 measured 1,272 / 1,360 bytes (lld adds a PT_PHDR header)
@@ -36,6 +57,16 @@ greeting_machine(s390x   TRIPLE s390x-linux-gnu   DEB s390x   OCI s390x   RPM s3
   BYTES 1536 1792 STEPS 180 160)
 greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64le RPM mips64el ELF 8 QEMU qemu-mips64el
   THREAD_CALL set_thread_area BYTES 1920 1920 STEPS 220 240)
+greeting_machine(i686    TRIPLE i686-linux-gnu    DEB i386    OCI 386     RPM i686    ELF 3   QEMU qemu-i386
+  POINTER 4 THREAD_CALL set_thread_area RUNS_ON x86_64 BYTES 1088 1152 STEPS 190 200)
+# armhf measured 1,060 / 1,192 bytes and 170 / 205 instructions; armel
+# 1,444 / 1,580 and 231 / 249 (its atomics and thread pointer are calls to
+# the kernel's helpers, whose instructions the log counts too).  One armel
+# program serves the image's arm/v5 and arm/v6.
+greeting_machine(armhf   TRIPLE arm-linux-gnueabihf DEB armhf OCI arm OCI_VARIANTS v7 RPM armv7hl ELF 40
+  QEMU qemu-arm QEMU_CPUS cortex-a7 POINTER 4 BYTES 1536 1664 STEPS 200 240)
+greeting_machine(armel   TRIPLE arm-linux-gnueabi DEB armel OCI arm OCI_VARIANTS v5 v6 RPM armv5tel ELF 40
+  QEMU qemu-arm QEMU_CPUS arm926 arm1176 POINTER 4 BYTES 1536 1664 STEPS 280 280)
 
 # The print lock's atomics as the disassembly shows them, for the test that
 # they keep their order (tests/lock_order.sh): what ends an atomic
@@ -59,3 +90,17 @@ set(greeting_rmw_end_mips64el "^sc ")
 set(greeting_rmw_start_mips64el "^ll ")
 set(greeting_acquire_mips64el "after:^sync( |$)")
 set(greeting_release_mips64el "^sync( |$)")
+# armhf's exclusive pair, with dmb before the release's and after the
+# acquire's.  armel has no such instructions: its atomics are calls to the
+# kernel's compare-and-swap helper, which orders everything, through the
+# functions in its atomics.S.  What ends a read-modify-write there is the
+# call through r3 into the kernel's page, and what orders it is that the
+# address called is the compare-and-swap's (0xffff0fff - 63); the barrier
+# helper is called through ip.
+set(greeting_rmw_end_armhf "^strex ")
+set(greeting_rmw_start_armhf "^ldrex ")
+set(greeting_acquire_armhf "after:^dmb( |$)")
+set(greeting_release_armhf "^dmb( |$)")
+set(greeting_rmw_end_armel "^blx r3$")
+set(greeting_acquire_armel "^sub r3, r3, #63")
+set(greeting_release_armel "^sub r3, r3, #63")

@@ -15,7 +15,12 @@
 #   takes its own platform;
 # - docker load reads manifest.json instead, the older archive format, which
 #   has no platforms: it names the first platform's image greeting:VERSION and
-#   each platform's greeting:VERSION-ARCH, all pointing at the same blobs.
+#   each platform's greeting:VERSION-ARCH (greeting:VERSION-ARCH-VARIANT where
+#   the platform has a variant), all pointing at the same blobs.
+#
+# Platforms whose programs are the same bytes (ARM's v5 and v6, one program)
+# get the same layer, config and so manifest: the index names that manifest
+# once per platform, and manifest.json gives its one entry each one's tag.
 #
 # Who writes what:
 # - GNU tar writes each layer's tar (sorted, ustar, owner 0, the fixed time),
@@ -27,9 +32,10 @@
 # - this script writes the image index, index.json and manifest.json, since
 #   umoci writes no platform fields, and the archive, with GNU tar.
 #
-# Usage: oci_image.sh OUTPUT_DIR VERSION EPOCH DESCRIPTION ARCH=PROGRAM...
-#   ARCH is Debian's and OCI's name (amd64, arm64, riscv64); PROGRAM the
-#   stripped executable for it.  OUTPUT_DIR gets oci/ (the layout) and
+# Usage: oci_image.sh OUTPUT_DIR VERSION EPOCH DESCRIPTION PLATFORM=PROGRAM...
+#   PLATFORM is OCI's architecture (amd64, arm64, riscv64), and its variant
+#   after a slash where it has one (arm/v7); PROGRAM the stripped executable
+#   for it.  OUTPUT_DIR gets oci/ (the layout) and
 #   greeting-VERSION.oci.tar.
 set -euo pipefail
 out=$1 version=$2 epoch=$3 description=$4
@@ -74,33 +80,41 @@ umoci init --layout "$layout"
 entries=()
 docker_entries=()
 for pair in "$@"; do
-  arch=${pair%%=*} program=${pair#*=}
-  [ -f "$program" ] || { echo "no program for $arch: $program" >&2; exit 1; }
-  root=$work/$arch
+  platform=${pair%%=*} program=${pair#*=}
+  arch=${platform%%/*} variant=
+  [ "$arch" = "$platform" ] || variant=${platform#*/}
+  # The platform's name in refs and tags, where a slash cannot stand.
+  key=${platform//\//-}
+  [ -f "$program" ] || { echo "no program for $platform: $program" >&2; exit 1; }
+  root=$work/$key
   mkdir -p "$root/usr/bin"
   cp "$program" "$root/usr/bin/greeting"
   chmod 0755 "$root/usr" "$root/usr/bin" "$root/usr/bin/greeting"
   stamp "$root/usr" "$root/usr/bin" "$root/usr/bin/greeting"
-  tar_fixed "$root" "$work/$arch.tar" usr
-  umoci new --image "$layout:$version-$arch"
-  umoci raw add-layer --image "$layout:$version-$arch" --history.created "$created" \
-    --history.created_by "greeting $version" "$work/$arch.tar"
-  umoci config --image "$layout:$version-$arch" --no-history --created "$created" \
+  tar_fixed "$root" "$work/$key.tar" usr
+  # The config names the architecture alone, so that variants of one
+  # program share it; the index names each variant.
+  umoci new --image "$layout:$version-$key"
+  umoci raw add-layer --image "$layout:$version-$key" --history.created "$created" \
+    --history.created_by "greeting $version" "$work/$key.tar"
+  umoci config --image "$layout:$version-$key" --no-history --created "$created" \
     --os linux --architecture "$arch" --config.entrypoint /usr/bin/greeting \
     --config.user 65534:65534 "${annotations[@]/#/--manifest.annotation=}"
-  manifest=$(jq -r --arg ref "$version-$arch" \
+  manifest=$(jq -r --arg ref "$version-$key" \
     '.manifests[] | select(.annotations["org.opencontainers.image.ref.name"] == $ref) | .digest' \
     "$layout/index.json")
-  echo "manifest $arch $manifest"
+  echo "manifest $platform $manifest"
   manifest_json=$layout/blobs/sha256/${manifest#sha256:}
-  tags=("greeting:$version-$arch")
+  tags=("greeting:$version-$key")
   [ ${#entries[@]} -gt 0 ] || tags=("$name" "${tags[@]}")
-  # docker load takes paths within the archive, not digests.
+  # docker load takes paths within the archive, not digests; a manifest
+  # already listed gets this platform's tags on its entry.
   docker_entries+=("$(jq -c --args '{Config: ("blobs/sha256/" + (.config.digest | ltrimstr("sha256:"))),
     RepoTags: $ARGS.positional, Layers: [.layers[].digest | "blobs/sha256/" + ltrimstr("sha256:")]}' \
     "${tags[@]}" <"$manifest_json")")
   entries+=("$(descriptor $manifest_type "$layout/blobs/sha256/${manifest#sha256:}" |
-    jq -c --arg arch "$arch" '. + {platform: {architecture: $arch, os: "linux"}}')")
+    jq -c --arg arch "$arch" --arg variant "$variant" \
+      '. + {platform: ({architecture: $arch, os: "linux"} + if $variant == "" then {} else {variant: $variant} end)}')")
 done
 umoci gc --layout "$layout"
 
@@ -121,7 +135,10 @@ descriptor $index_type "$index" |
     '. + {annotations: {"io.containerd.image.name": $name, "org.opencontainers.image.ref.name": $v}}' |
   jq -cs --arg type $index_type '{schemaVersion: 2, mediaType: $type, manifests: .}' |
   tr -d '\n' >"$layout/index.json"
-printf '%s\n' "${docker_entries[@]}" | jq -cs . | tr -d '\n' >"$layout/manifest.json"
+printf '%s\n' "${docker_entries[@]}" |
+  jq -cs 'reduce .[] as $e ([]; if any(.[]; .Config == $e.Config)
+    then map(if .Config == $e.Config then .RepoTags += $e.RepoTags else . end) else . + [$e] end)' |
+  tr -d '\n' >"$layout/manifest.json"
 
 # umoci writes its blobs 0600 and the folders by the umask: the archive
 # states its own modes, owner and time.

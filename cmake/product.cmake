@@ -33,7 +33,8 @@ set(greeting_codegen_options -fno-exceptions -fno-asynchronous-unwind-tables
   -fno-unwind-tables -fno-ident
   $<$<OR:$<CXX_COMPILER_ID:GNU>,$<STREQUAL:${GREETING_ARCH},x86_64>>:-fno-stack-clash-protection>
   $<$<STREQUAL:${GREETING_ARCH},x86_64>:-fcf-protection=none>
-  $<$<AND:$<STREQUAL:${GREETING_ARCH},x86_64>,$<NOT:$<CONFIG:Debug>>>:-fomit-frame-pointer>)
+  $<$<AND:$<STREQUAL:${GREETING_ARCH},x86_64>,$<NOT:$<CONFIG:Debug>>>:-fomit-frame-pointer>
+  ${greeting_arch_codegen_options})
 # The debug information names the source and build folders relative to
 # themselves, so that a build elsewhere gives the same bytes and the same
 # build id: the folder itself is mapped as well as what lies under it, since

@@ -1,27 +1,44 @@
 // SPDX-License-Identifier: MIT
 #include "thread.h"
 
+#include <type_traits>
+
 #include "print.h"
 
 namespace platform {
 
 namespace {
 
-// The ELF64 header and program header, as the kernel and linker lay them out
-// on every 64-bit architecture.
+// The ELF header and program header of this machine's word size, as the
+// kernel and linker lay them out.  The header's fields keep their order in
+// both classes, with addresses and offsets a word wide; the program header's
+// flags move from second (ELF64, to pad the words after it) to seventh
+// (ELF32).
+using Word = std::uintptr_t;
+
 struct ElfHeader {
   unsigned char ident[16];
   std::uint16_t type, machine;
   std::uint32_t version;
-  std::uint64_t entry, phoff, shoff;
+  Word entry, phoff, shoff;
   std::uint32_t flags;
   std::uint16_t ehsize, phentsize, phnum, shentsize, shnum, shstrndx;
 };
 
-struct ProgramHeader {
+struct ProgramHeader64 {
   std::uint32_t type, flags;
-  std::uint64_t offset, vaddr, paddr, filesz, memsz, align;
+  Word offset, vaddr, paddr, filesz, memsz, align;
 };
+
+struct ProgramHeader32 {
+  std::uint32_t type;
+  Word offset, vaddr, paddr, filesz, memsz;
+  std::uint32_t flags;
+  Word align;
+};
+
+using ProgramHeader = std::conditional_t<sizeof(Word) == 8, ProgramHeader64, ProgramHeader32>;
+static_assert(sizeof(ProgramHeader) == (sizeof(Word) == 8 ? 56 : 32));
 
 constexpr std::uint32_t pt_tls = 7;
 
@@ -49,27 +66,26 @@ bool set_up_main_thread(MainThread& thread) {
     // The linker resolves TLS offsets against the segment size rounded up to
     // its alignment (variant II) or from the gap rounded up to it (variant
     // I), so the block must lie exactly there.
-    const std::uint64_t align = tls->align > 1 ? tls->align : 1;
-    const std::uint64_t size = align_up(tls->memsz, align);
+    const std::uintptr_t align = tls->align > 1 ? tls->align : 1;
+    const std::uintptr_t size = align_up(tls->memsz, align);
     if (align > MainThread::tls_max_align || size > MainThread::tls_capacity) return false;
     unsigned char* block =
         arch::tls_below_thread_pointer ? tp - size : tp + align_up(arch::tls_gap, align);
     // The block is stack memory holding whatever was there, so .tbss is
-    // zeroed here, a word at a time from the end that is a word boundary:
+    // zeroed here, a machine word at a time from the end that is a word boundary:
     // the thread pointer in variant II, the block's start in variant I.  The
     // words past the other end are spare room in the area.
     if constexpr (arch::tls_below_thread_pointer) {
-      for (auto* word = reinterpret_cast<std::uint64_t*>(tp);
-           word > reinterpret_cast<std::uint64_t*>(block);)
+      for (auto* word = reinterpret_cast<Word*>(tp); word > reinterpret_cast<Word*>(block);)
         *--word = 0;
     } else {
-      for (auto* word = reinterpret_cast<std::uint64_t*>(block);
-           word < reinterpret_cast<std::uint64_t*>(block + size);)
+      for (auto* word = reinterpret_cast<Word*>(block);
+           word < reinterpret_cast<Word*>(block + size);)
         *word++ = 0;
     }
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the image's address, as the linker placed it
     const auto* image = reinterpret_cast<const unsigned char*>(tls->vaddr);
-    for (std::uint64_t i = 0; i < tls->filesz; ++i) block[i] = image[i];
+    for (Word i = 0; i < tls->filesz; ++i) block[i] = image[i];
   }
   // Only the words anyone reads are set: the rest may hold any value.
   *reinterpret_cast<Mutex**>(tp + arch::print_mutex_slot) = &thread.print_mutex;

@@ -13,7 +13,7 @@
 namespace platform {
 
 // n rounded up to a multiple of align, a power of two.
-constexpr std::uint64_t align_up(std::uint64_t n, std::uint64_t align) {
+constexpr std::uintptr_t align_up(std::uintptr_t n, std::uintptr_t align) {
   return (n + align - 1) & ~(align - 1);
 }
 

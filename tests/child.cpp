@@ -36,6 +36,14 @@ const std::string& emulator() {
   return path;
 }
 
+const std::string& emulator_cpu() {
+  static const std::string cpu = [] {
+    const char* from_env = std::getenv("GREETING_EMULATOR_CPU");
+    return std::string(from_env != nullptr ? from_env : GREETING_EMULATOR_CPU);
+  }();
+  return cpu;
+}
+
 namespace {
 [[noreturn]] void die(const char* what) {
   (void)std::fprintf(stderr, "test harness: %s: %s\n", what, std::strerror(errno));
@@ -129,7 +137,7 @@ pid_t spawn(const Launch& launch) {
     return const_cast<char*>(s.c_str());
   };
   std::vector<char*> argv, envp;
-  argv.reserve(launch.args.size() + launch.emulator_args.size() + 3);
+  argv.reserve(launch.args.size() + launch.emulator_args.size() + 5);
   envp.reserve(launch.env.size() + 1);
   // An emulator always gives its guest an argv[0]: argc 0 cannot be emulated.
   if (emulated() && launch.empty_argv) {
@@ -138,6 +146,12 @@ pid_t spawn(const Launch& launch) {
   }
   if (emulated()) {
     argv.push_back(as_arg(emulator()));
+    // Before any other option: the processor the machine's baseline names.
+    static const std::string cpu_option = "-cpu";
+    if (!emulator_cpu().empty()) {
+      argv.push_back(as_arg(cpu_option));
+      argv.push_back(as_arg(emulator_cpu()));
+    }
     for (const auto& a : launch.emulator_args) argv.push_back(as_arg(a));
   }
   if (!launch.empty_argv) {

@@ -23,6 +23,9 @@ const char* greeting_path();
 // another machine; empty when they run natively.  spawn() starts every
 // launch through it.
 const std::string& emulator();
+// The processor it emulates (-cpu), or empty for the emulator's default;
+// GREETING_EMULATOR_CPU in the environment overrides the build's.
+const std::string& emulator_cpu();
 inline bool emulated() { return !emulator().empty(); }
 
 // The system call with which the machine under test sets its thread pointer

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // An executable's ELF header and program headers, read from its file in the
-// byte order its header gives, whatever the host's.
+// byte order and the class (ELF32 or ELF64) its header gives, whatever the
+// host's.  ELF32's structures are widened to ELF64's as they are read, so
+// that the tests read one layout.
 #pragma once
 
 #include <elf.h>
@@ -17,6 +19,26 @@
 
 namespace test {
 
+// Each ELF64 structure's ELF32 counterpart.
+template <typename Wide>
+struct Narrow;
+template <>
+struct Narrow<Elf64_Ehdr> {
+  using type = Elf32_Ehdr;
+};
+template <>
+struct Narrow<Elf64_Phdr> {
+  using type = Elf32_Phdr;
+};
+template <>
+struct Narrow<Elf64_Shdr> {
+  using type = Elf32_Shdr;
+};
+template <>
+struct Narrow<Elf64_Sym> {
+  using type = Elf32_Sym;
+};
+
 struct ElfImage {
   std::string bytes;
   Elf64_Ehdr header{};
@@ -25,12 +47,13 @@ struct ElfImage {
   explicit ElfImage(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), {});
-    if (!read_at(0, header)) return;
+    if (bytes.size() < EI_NIDENT) return;
     // The identification bytes are single bytes, read the same either way:
     // they say how to read the rest, this header's own fields included.
-    swapped_ = header.e_ident[EI_DATA] !=
-               (std::endian::native == std::endian::big ? ELFDATA2MSB : ELFDATA2LSB);
-    to_host(header);
+    swapped_ =
+        bytes[EI_DATA] != (std::endian::native == std::endian::big ? ELFDATA2MSB : ELFDATA2LSB);
+    narrow_ = bytes[EI_CLASS] == ELFCLASS32;
+    if (!read_at(0, header)) return;
     for (std::size_t i = 0; i < header.e_phnum; ++i) {
       Elf64_Phdr p{};
       if (!read_at(header.e_phoff + i * header.e_phentsize, p)) break;
@@ -41,13 +64,14 @@ struct ElfImage {
   // The first symbol whose name contains `part`, from the symbol table of
   // an unstripped executable.
   std::optional<Elf64_Sym> symbol(std::string_view part) const {
+    const std::size_t entry = narrow_ ? sizeof(Elf32_Sym) : sizeof(Elf64_Sym);
     for (std::size_t i = 0; i < header.e_shnum; ++i) {
       Elf64_Shdr table{}, names{};
       if (!read_at(header.e_shoff + i * header.e_shentsize, table) || table.sh_type != SHT_SYMTAB ||
           !read_at(header.e_shoff + std::size_t{table.sh_link} * header.e_shentsize, names))
         continue;
-      for (std::size_t at = table.sh_offset;
-           at + sizeof(Elf64_Sym) <= table.sh_offset + table.sh_size; at += sizeof(Elf64_Sym)) {
+      for (std::size_t at = table.sh_offset; at + entry <= table.sh_offset + table.sh_size;
+           at += entry) {
         Elf64_Sym sym{};
         if (!read_at(at, sym) || names.sh_offset + sym.st_name >= bytes.size()) continue;
         const std::string_view name(bytes.c_str() + names.sh_offset + sym.st_name);
@@ -65,13 +89,52 @@ struct ElfImage {
 
  private:
   bool swapped_ = false;
+  bool narrow_ = false;  // ELF32
 
+  // Reads the structure of the file's class at `at` into ELF64's, in host order.
   template <typename T>
   bool read_at(std::size_t at, T& out) const {
+    if (!narrow_) return read_raw(at, out);
+    typename Narrow<T>::type in{};
+    if (!read_raw(at, in)) return false;
+    widen(in, out);
+    return true;
+  }
+
+  template <typename T>
+  bool read_raw(std::size_t at, T& out) const {
     if (at + sizeof out > bytes.size()) return false;
     std::memcpy(&out, bytes.data() + at, sizeof out);
     to_host(out);
     return true;
+  }
+
+  static void widen(const Elf32_Ehdr& in, Elf64_Ehdr& h) {
+    std::memcpy(h.e_ident, in.e_ident, EI_NIDENT);
+    h.e_type = in.e_type;
+    h.e_machine = in.e_machine;
+    h.e_version = in.e_version;
+    h.e_entry = in.e_entry;
+    h.e_phoff = in.e_phoff;
+    h.e_shoff = in.e_shoff;
+    h.e_flags = in.e_flags;
+    h.e_ehsize = in.e_ehsize;
+    h.e_phentsize = in.e_phentsize;
+    h.e_phnum = in.e_phnum;
+    h.e_shentsize = in.e_shentsize;
+    h.e_shnum = in.e_shnum;
+    h.e_shstrndx = in.e_shstrndx;
+  }
+  static void widen(const Elf32_Phdr& in, Elf64_Phdr& p) {
+    p = {in.p_type,  in.p_flags,  in.p_offset, in.p_vaddr,
+         in.p_paddr, in.p_filesz, in.p_memsz,  in.p_align};
+  }
+  static void widen(const Elf32_Shdr& in, Elf64_Shdr& s) {
+    s = {in.sh_name, in.sh_type, in.sh_flags, in.sh_addr,      in.sh_offset,
+         in.sh_size, in.sh_link, in.sh_info,  in.sh_addralign, in.sh_entsize};
+  }
+  static void widen(const Elf32_Sym& in, Elf64_Sym& s) {
+    s = {in.st_name, in.st_info, in.st_other, in.st_shndx, in.st_value, in.st_size};
   }
 
   template <typename... Fields>
@@ -102,6 +165,19 @@ struct ElfImage {
                   s.sh_info, s.sh_addralign, s.sh_entsize);
   }
   void to_host(Elf64_Sym& s) const { in_host_order(s.st_name, s.st_shndx, s.st_value, s.st_size); }
+  void to_host(Elf32_Ehdr& h) const {
+    in_host_order(h.e_type, h.e_machine, h.e_version, h.e_entry, h.e_phoff, h.e_shoff, h.e_flags,
+                  h.e_ehsize, h.e_phentsize, h.e_phnum, h.e_shentsize, h.e_shnum, h.e_shstrndx);
+  }
+  void to_host(Elf32_Phdr& p) const {
+    in_host_order(p.p_type, p.p_flags, p.p_offset, p.p_vaddr, p.p_paddr, p.p_filesz, p.p_memsz,
+                  p.p_align);
+  }
+  void to_host(Elf32_Shdr& s) const {
+    in_host_order(s.sh_name, s.sh_type, s.sh_flags, s.sh_addr, s.sh_offset, s.sh_size, s.sh_link,
+                  s.sh_info, s.sh_addralign, s.sh_entsize);
+  }
+  void to_host(Elf32_Sym& s) const { in_host_order(s.st_name, s.st_shndx, s.st_value, s.st_size); }
 };
 
 }  // namespace test

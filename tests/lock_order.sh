@@ -5,7 +5,7 @@
 # every one of its unlock is release: on a machine whose order is weaker than
 # the host's, a relaxed one passes every run under the emulator.  Reads the
 # out-of-line lock_mutex and unlock_mutex and whatever functions they branch
-# to (a compiler may tail-call the mutex's own member).
+# to, and those in turn (a compiler may tail-call the mutex's own member).
 # A marker written "after:REGEX" must instead follow each read-modify-write
 # before the next one starts (RMW_START) or the function ends: a fence after
 # the store, as ppc64's isync and mips's sync make an acquire.
@@ -26,11 +26,19 @@ body() {
 check() {
   local entry=$1 marker=$2 what=$3 functions callee instructions after=0
   case $marker in after:*) after=1 marker=${marker#after:} ;; esac
+  # The functions it branches to, and theirs in turn: a machine's atomics may
+  # be run-time functions that call one another.
   functions=("$entry")
-  while read -r callee; do
-    [ "$callee" = "$entry" ] || functions+=("$callee")
-  done < <(awk -v head="<$entry>:" '$2 == head { on = 1; next } on && NF == 0 { exit } on' \
-    <<<"$disassembly" | grep -oE '<[^+>]+>$' | tr -d '<>' | sort -u)
+  local i=0 seen=" $entry "
+  while [ "$i" -lt "${#functions[@]}" ]; do
+    while read -r callee; do
+      case $seen in *" $callee "*) continue ;; esac
+      seen+="$callee "
+      functions+=("$callee")
+    done < <(awk -v head="<${functions[$i]}>:" '$2 == head { on = 1; next } on && NF == 0 { exit } on' \
+      <<<"$disassembly" | grep -oE '<[^+>]+>$' | tr -d '<>' | sort -u)
+    i=$((i + 1))
+  done
   instructions=0
   for f in "${functions[@]}"; do
     body "$f" >"$tmp/$f"

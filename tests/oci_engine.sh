@@ -19,6 +19,9 @@
 # runs in the same engine (or, where the engine cannot start, under runc
 # alone): only where the control cannot run either is the test skipped,
 # with the runtime's own message.
+# Each platform told from another by its variant alone (arm/v5, arm/v6,
+# arm/v7) must be its own manifest's image: docker's tag for it, and
+# podman's pull naming it.
 # Usage: oci_engine.sh docker|podman|containerd ARCHIVE VERSION PLATFORM CONTROL [REGISTRY INDEX]
 #   PLATFORM is the OCI architecture the loaded image must have (this
 #   machine's).  Exits 77 (skipped), with the reason, where the engine is
@@ -385,6 +388,33 @@ if [ -n "$registry" ]; then
     fi
     [ "$status" != "$before" ] || echo "ok: $engine pulls $wanted, config $config"
   done < <(jq -r '.manifests[] | "\(.digest) \(.platform.architecture) \(.platform.variant // "")"' "$index")
+fi
+
+# Each platform that differs from another in its variant alone (arm/v5,
+# arm/v6, arm/v7) is the image of that manifest's config: in docker under
+# its own tag, in podman as a pull naming the platform picks it.  Nothing
+# here runs them: that needs the host to run those machines' programs.
+# Last, since podman's pull moves the image's name to what it pulls.
+if [ -z "$registry" ] && [ "$engine" != containerd ]; then
+  mkdir -p "$work/archive"
+  tar -xf "$archive" -C "$work/archive" index.json blobs
+  image_index=$(jq -r '.manifests[0].digest | ltrimstr("sha256:")' "$work/archive/index.json")
+  jq -r '.manifests[] | select(.platform.variant) |
+      "\(.platform.architecture)/\(.platform.variant) \(.digest | ltrimstr("sha256:"))"' \
+    "$work/archive/blobs/sha256/$image_index" >"$work/variants"
+  while read -r variant_platform manifest; do
+    want=$(jq -r .config.digest "$work/archive/blobs/sha256/$manifest")
+    if [ "$engine" = docker ]; then
+      ref=$name-${variant_platform//\//-}
+    else
+      timeout 120 "${cli[@]}" pull -q --platform "linux/$variant_platform" "oci-archive:$archive" \
+        >"$work/pull.log" 2>&1 || { fail "podman pull --platform linux/$variant_platform: $(cat "$work/pull.log")"; continue; }
+      ref=$(tail -n 1 "$work/pull.log")
+    fi
+    got=$(timeout 60 "${cli[@]}" image inspect --format '{{.Id}}' "$ref" 2>&1)
+    [ "${got#sha256:}" = "${want#sha256:}" ] && echo "ok: $engine linux/$variant_platform is $want" ||
+      fail "$engine linux/$variant_platform gives '$got', not $want"
+  done <"$work/variants"
 fi
 
 case $engine in

@@ -8,9 +8,13 @@
 # the program as entrypoint, user 65534:65534 and nothing else, created and
 # history at the fixed time, and one layer of exactly usr/, usr/bin/ and
 # usr/bin/greeting (0755, 0:0), whose program is an ELF executable for that
-# machine.  docker's manifest.json names the same configs and layers, the
-# first platform greeting:VERSION.  skopeo must read each platform's image.
-# Usage: oci_image_check.sh ARCHIVE VERSION EPOCH ARCH=ELF_MACHINE...
+# machine.  A platform with a variant (arm/v7) carries it in the index, and
+# platforms of one program share one manifest.  docker's manifest.json names
+# the same configs and layers, one entry per manifest, tagged
+# greeting:VERSION-ARCH[-VARIANT] for each of its platforms and the first
+# platform greeting:VERSION too.  skopeo must read each platform's image.
+# Usage: oci_image_check.sh ARCHIVE VERSION EPOCH PLATFORM=ELF_MACHINE...
+#   PLATFORM is ARCH or ARCH/VARIANT, as OCI names them.
 set -euo pipefail
 archive=$1 version=$2 epoch=$3
 shift 3
@@ -33,7 +37,8 @@ index=$(jq -r --arg v "$version" '.manifests | select(length == 1) | .[0] |
   | .digest' "$work/oci/index.json")
 [ -n "$index" ] || { echo "FAIL: index.json is not one image index named $version: $(cat "$work/oci/index.json")"; exit 1; }
 archs=("${@%%=*}")
-platforms=$(blob "$index" | jq -r '[.manifests[].platform | "\(.os)/\(.architecture)"] | join(" ")')
+platforms=$(blob "$index" |
+  jq -r '[.manifests[].platform | "\(.os)/\(.architecture)" + (if .variant then "/" + .variant else "" end)] | join(" ")')
 expected_platforms=$(printf 'linux/%s ' "${archs[@]}")
 [ "$platforms" = "${expected_platforms% }" ] || fail "platforms are '$platforms', not '${expected_platforms% }'"
 notes=$(jq -cn --arg v "$version" --arg c "$fixed" '{"org.opencontainers.image.title": "greeting",
@@ -42,7 +47,6 @@ notes=$(jq -cn --arg v "$version" --arg c "$fixed" '{"org.opencontainers.image.t
   "org.opencontainers.image.created": $c}')
 blob "$index" | jq -e --argjson n "$notes" '.annotations == $n' >/dev/null ||
   fail "the index's annotations are $(blob "$index" | jq -c .annotations), not $notes"
-jq -e 'length == '$#'' "$work/oci/manifest.json" >/dev/null || fail "manifest.json holds not $# images"
 # What a registry push does: every platform copied, the index's digest kept.
 if skopeo copy -q --all "oci-archive:$archive:$version" "oci:$work/copy:$version" 2>"$work/skopeo.log"; then
   copied=$(jq -r '.manifests[0].digest' "$work/copy/index.json")
@@ -64,44 +68,54 @@ elf_half() {
     *) echo "no byte order" ;;
   esac
 }
-position=0
+docker_expected='[]'
 for pair in "$@"; do
-  arch=${pair%%=*} want_machine=${pair#*=}
-  manifest=$(blob "$index" | jq -r --arg a "$arch" '.manifests[] | select(.platform.architecture == $a) | .digest')
-  [ -n "$manifest" ] || { fail "$arch: no manifest"; continue; }
+  platform=${pair%%=*} want_machine=${pair#*=}
+  arch=${platform%%/*} variant=
+  [ "$arch" = "$platform" ] || variant=${platform#*/}
+  manifest=$(blob "$index" | jq -r --arg a "$arch" --arg v "$variant" \
+    '.manifests[] | select(.platform.architecture == $a and (.platform.variant // "") == $v) | .digest')
+  [ "$(wc -w <<<"$manifest")" = 1 ] || { fail "$platform: not one manifest but '$manifest'"; continue; }
   config=$(blob "$manifest" | jq -r .config.digest)
   blob "$config" >"$work/config.json"
   jq -e --arg a "$arch" '.os == "linux" and .architecture == $a' "$work/config.json" >/dev/null ||
-    fail "$arch: config's platform is $(jq -c '[.os, .architecture]' "$work/config.json")"
+    fail "$platform: config's platform is $(jq -c '[.os, .architecture]' "$work/config.json")"
   jq -e '.config == {User: "65534:65534", Entrypoint: ["/usr/bin/greeting"]}' "$work/config.json" >/dev/null ||
-    fail "$arch: config runs $(jq -c .config "$work/config.json")"
+    fail "$platform: config runs $(jq -c .config "$work/config.json")"
   jq -e --arg c "$fixed" '.created == $c and (.history | length > 0) and ([.history[].created] | all(. == $c))' \
     "$work/config.json" >/dev/null ||
-    fail "$arch: created and history are $(jq -c '[.created, .history[].created]' "$work/config.json"), not $fixed"
+    fail "$platform: created and history are $(jq -c '[.created, .history[].created]' "$work/config.json"), not $fixed"
   blob "$manifest" | jq -e --argjson n "$notes" '.annotations == $n' >/dev/null ||
-    fail "$arch: the manifest's annotations are $(blob "$manifest" | jq -c .annotations)"
-  tags=$(jq -c --arg v "$version" --arg a "$arch" --argjson first $((position == 0)) \
-    '[if $first == 1 then "greeting:" + $v else empty end, "greeting:" + $v + "-" + $a]' <<<null)
-  blob "$manifest" | jq -e --slurpfile d "$work/oci/manifest.json" --argjson i $position --argjson tags "$tags" '
-    $d[0][$i] == {Config: ("blobs/sha256/" + (.config.digest | ltrimstr("sha256:"))), RepoTags: $tags,
-      Layers: [.layers[].digest | "blobs/sha256/" + ltrimstr("sha256:")]}' >/dev/null ||
-    fail "$arch: manifest.json's entry $position is $(jq -c ".[$position]" "$work/oci/manifest.json")"
-  position=$((position + 1))
-  [ "$(blob "$manifest" | jq '.layers | length')" = 1 ] || fail "$arch: not one layer"
+    fail "$platform: the manifest's annotations are $(blob "$manifest" | jq -c .annotations)"
+  # This platform's entry of docker's manifest.json, as it must read: the
+  # manifest's entry gains its tags (the first platform's greeting:VERSION
+  # before its own).
+  tags=$(jq -c --arg v "$version" --arg k "${platform//\//-}" --argjson first "$([ "$docker_expected" = '[]' ] && echo 1 || echo 0)" \
+    '[if $first == 1 then "greeting:" + $v else empty end, "greeting:" + $v + "-" + $k]' <<<null)
+  docker_expected=$(blob "$manifest" | jq -c --argjson d "$docker_expected" --argjson tags "$tags" '
+    {Config: ("blobs/sha256/" + (.config.digest | ltrimstr("sha256:"))), RepoTags: $tags,
+      Layers: [.layers[].digest | "blobs/sha256/" + ltrimstr("sha256:")]} as $e
+    | if any($d[]; .Config == $e.Config)
+      then $d | map(if .Config == $e.Config then .RepoTags += $tags else . end) else $d + [$e] end')
+  [ "$(blob "$manifest" | jq '.layers | length')" = 1 ] || fail "$platform: not one layer"
   layer=$(blob "$manifest" | jq -r '.layers[0].digest')
   listing=$(blob "$layer" | tar -tvzf - | awk '{print $1, $2, $6}')
   want=$'drwxr-xr-x 0/0 usr/\ndrwxr-xr-x 0/0 usr/bin/\n-rwxr-xr-x 0/0 usr/bin/greeting'
-  [ "$listing" = "$want" ] || fail "$arch: the layer holds"$'\n'"$listing"
+  [ "$listing" = "$want" ] || fail "$platform: the layer holds"$'\n'"$listing"
   blob "$layer" | tar -xzf - -C "$work" usr/bin/greeting
   elf=$(od -An -tx1 -N4 "$work/usr/bin/greeting" | tr -d ' ')
   got_machine=$(elf_half "$work/usr/bin/greeting" 18)
   [ "$elf" = 7f454c46 ] && [ "$got_machine" = "$want_machine" ] ||
-    fail "$arch: the program is not an ELF executable for $arch (machine $got_machine)"
+    fail "$platform: the program is not an ELF executable for $arch (machine $got_machine)"
   rm -rf "$work/usr"
-  skopeo inspect --override-os linux --override-arch "$arch" "oci-archive:$archive:$version" \
-    >"$work/inspect.json" 2>"$work/skopeo.log" || { fail "$arch: skopeo: $(cat "$work/skopeo.log")"; continue; }
+  variant_option=()
+  [ -z "$variant" ] || variant_option=(--override-variant "$variant")
+  skopeo inspect --override-os linux --override-arch "$arch" "${variant_option[@]}" "oci-archive:$archive:$version" \
+    >"$work/inspect.json" 2>"$work/skopeo.log" || { fail "$platform: skopeo: $(cat "$work/skopeo.log")"; continue; }
   jq -e --arg a "$arch" '.Architecture == $a and .Os == "linux"' "$work/inspect.json" >/dev/null ||
-    fail "$arch: skopeo sees $(jq -c '[.Os, .Architecture]' "$work/inspect.json")"
-  echo "ok: $arch, layer $(blob "$manifest" | jq '.layers[0].size') bytes compressed"
+    fail "$platform: skopeo sees $(jq -c '[.Os, .Architecture]' "$work/inspect.json")"
+  echo "ok: $platform, layer $(blob "$manifest" | jq '.layers[0].size') bytes compressed"
 done
+jq -e --argjson want "$docker_expected" '. == $want' "$work/oci/manifest.json" >/dev/null ||
+  fail "manifest.json is $(cat "$work/oci/manifest.json"), not $docker_expected"
 exit $status

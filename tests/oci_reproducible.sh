@@ -5,7 +5,8 @@
 # that both give the archive the build made, byte for byte, and so the same
 # image index digest.  Without root or setpriv the other user's build cannot
 # be made: the test then says so and is reported skipped, not passed.
-# Usage: oci_reproducible.sh IMAGE_SCRIPT IMAGE_DIR VERSION EPOCH DESCRIPTION ARCH...
+# Usage: oci_reproducible.sh IMAGE_SCRIPT IMAGE_DIR VERSION EPOCH DESCRIPTION PLATFORM=PROGRAM...
+#   the build's own pairs, as it gave them to IMAGE_SCRIPT.
 set -euo pipefail
 script=$1 image=$2 version=$3 epoch=$4 description=$5
 shift 5
@@ -18,10 +19,12 @@ cp "$script" "$work/oci_image.sh"
 chmod 0644 "$work/oci_image.sh"
 script=$work/oci_image.sh
 programs=()
-for arch in "$@"; do
-  cp "$image/$arch/bin/greeting" "$work/greeting-$arch"
-  chmod 0755 "$work/greeting-$arch"
-  programs+=("$arch=$work/greeting-$arch")
+for pair in "$@"; do
+  platform=${pair%%=*} program=${pair#*=}
+  copy=$work/greeting-${platform//\//-}
+  cp "$program" "$copy"
+  chmod 0755 "$copy"
+  programs+=("$platform=$copy")
 done
 archive=greeting-$version.oci.tar
 

@@ -1,35 +1,45 @@
 // SPDX-License-Identifier: MIT
 // The signal interface that every machine but mips shares: the signal
-// numbers, SIG_BLOCK, an 8-byte kernel signal set, and the kernel's own
-// struct sigaction, which differs from the C library's.  A machine whose
+// numbers, SIG_BLOCK, an 8-byte kernel signal set on 64-bit and 32-bit
+// machines alike, and the kernel's own struct sigaction, which differs from
+// the C library's.  A machine whose
 // kernel differs keeps its own signal_arch.h in its folder, which the build
 // finds before this one.
 #pragma once
+
+#include <cstdint>
 
 namespace platform::arch {
 
 // On x86-64 and aarch64 the kernel's action is the handler, flags, restorer
 // and mask; on riscv64 the handler, flags and mask, with no restorer.  An
 // action that is SIG_IGN with every other word zero reads the same through
-// either layout.
+// either layout.  The words are the machine's, and the mask is 64 bits in
+// words of that size: a 32-bit machine's kernel aligns it no further.
 struct KernelSigaction {
   unsigned long handler;
   unsigned long flags;
   unsigned long restorer_or_mask;
-  unsigned long mask;
+  unsigned long mask[sizeof(std::uint64_t) / sizeof(unsigned long)];
 };
 
-using SignalSet = unsigned long;
+// 64 bits even where unsigned long has 32: the kernel refuses any other size
+// (EINVAL), and a write to a pipe without a reader would then end the
+// process.  Its words are in little-endian order on the 32-bit machines, as
+// a 64-bit integer's halves are.
+using SignalSet = std::uint64_t;
 
 inline constexpr int sigpipe = 13, sigxfsz = 25;
 inline constexpr int sig_block = 0;
 // Only the tests use these two.
 inline constexpr int sigusr1 = 10, sig_unblock = 1;
 
-constexpr SignalSet signal_set(int a, int b) { return 1UL << (a - 1) | 1UL << (b - 1); }
+constexpr SignalSet signal_set(int a, int b) {
+  return SignalSet{1} << (a - 1) | SignalSet{1} << (b - 1);
+}
 
 // SIG_IGN (1) needs no restorer: no handler ever returns through it.  The
 // handler is a plain word so that the action is a constant in read-only data.
-inline constexpr KernelSigaction ignoring_action{1, 0, 0, 0};
+inline constexpr KernelSigaction ignoring_action{1, 0, 0, {}};
 
 }  // namespace platform::arch

@@ -15,7 +15,17 @@ static_assert(sys::rt_sigaction == __NR_rt_sigaction, "rt_sigaction");
 static_assert(sys::rt_sigprocmask == __NR_rt_sigprocmask, "rt_sigprocmask");
 static_assert(sys::futex == __NR_futex, "futex");
 static_assert(sys::exit_group == __NR_exit_group, "exit_group");
-// Only x86-64 sets its thread pointer through a call.
-#ifdef __NR_arch_prctl
+// The call that sets the thread pointer, where the machine has one of its
+// own: x86-64's arch_prctl, or the table's THREAD_CALL (i686 has both in its
+// headers, and uses set_thread_area).
+#define GREETING_KERNEL_NUMBER(call) GREETING_KERNEL_NUMBER_(call)
+#define GREETING_KERNEL_NUMBER_(call) __NR_##call
+#ifdef GREETING_THREAD_CALL_NAME
+static_assert(sys::GREETING_THREAD_CALL_NAME == GREETING_KERNEL_NUMBER(GREETING_THREAD_CALL_NAME),
+              "the thread pointer's call");
+#elif defined(__NR_arch_prctl)
 static_assert(sys::arch_prctl == __NR_arch_prctl, "arch_prctl");
+#endif
+#ifdef __ARM_NR_set_tls
+static_assert(sys::set_tls == __ARM_NR_set_tls, "set_tls");
 #endif
