@@ -7,13 +7,18 @@
 # installed program's bytes, and the instructions of one run (callgrind's
 # count natively, qemu's log under emulation).  THREAD_CALL, where a machine
 # has one, is the system call with which only the kernel can set its thread
-# pointer, which a run makes first.  The toolchain files and the build read
-# this table; nothing else lists the machines.
+# pointer, which a run makes first.  The boots under the machine's real
+# kernel (tests/kernel) take KERNEL, Debian's kernel metapackage for DEB, or
+# "source" for one built from Debian's linux-source-6.1; SYSTEM, qemu's
+# system-mode emulator (and, after "=", its package); BOOT, its machine
+# options, which give any firmware a serial port of its own; and CONSOLE,
+# the kernel's console there.  The toolchain files and the build read this
+# table; nothing else lists the machines.
 set(greeting_machines)
 macro(greeting_machine name)
-  cmake_parse_arguments(greeting_row "" "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL" "BYTES;STEPS" ${ARGN})
+  cmake_parse_arguments(greeting_row "" "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;KERNEL;SYSTEM;CONSOLE" "BYTES;STEPS;BOOT" ${ARGN})
   list(APPEND greeting_machines ${name})
-  foreach(field TRIPLE DEB OCI RPM ELF QEMU THREAD_CALL BYTES STEPS)
+  foreach(field TRIPLE DEB OCI RPM ELF QEMU THREAD_CALL KERNEL SYSTEM CONSOLE BYTES STEPS BOOT)
     set(greeting_${field}_${name} ${greeting_row_${field}})
   endforeach()
 endmacro()
@@ -25,17 +30,30 @@ endmacro()
 # for both: the .MIPS.abiflags header and GCC's .gnu.attributes are the
 # bytes the others lack).
 greeting_machine(x86_64  TRIPLE x86_64-linux-gnu  DEB amd64   OCI amd64   RPM x86_64  ELF 62  QEMU qemu-x86_64
-  BYTES 1280 1400 STEPS 160 160)
+  BYTES 1280 1400 STEPS 160 160
+  KERNEL linux-image-amd64 SYSTEM qemu-system-x86_64=qemu-system-x86 CONSOLE ttyS1
+  BOOT -accel tcg -cpu max -M q35 -serial null -serial stdio)
 greeting_machine(aarch64 TRIPLE aarch64-linux-gnu DEB arm64   OCI arm64   RPM aarch64 ELF 183 QEMU qemu-aarch64
-  BYTES 1536 1536 STEPS 180 180)
+  BYTES 1536 1536 STEPS 180 180
+  KERNEL linux-image-arm64 SYSTEM qemu-system-aarch64=qemu-system-arm CONSOLE ttyAMA0
+  BOOT -M virt -cpu cortex-a57 -serial stdio)
 greeting_machine(riscv64 TRIPLE riscv64-linux-gnu DEB riscv64 OCI riscv64 RPM riscv64 ELF 243 QEMU qemu-riscv64
-  BYTES 1536 1536 STEPS 180 180)
+  BYTES 1536 1536 STEPS 180 180
+  KERNEL source SYSTEM qemu-system-riscv64=qemu-system-misc CONSOLE ttyS0
+  BOOT -M virt -serial stdio)
 greeting_machine(ppc64le TRIPLE powerpc64le-linux-gnu DEB ppc64el OCI ppc64le RPM ppc64le ELF 21 QEMU qemu-ppc64le
-  BYTES 1664 1792 STEPS 210 210)
+  BYTES 1664 1792 STEPS 210 210
+  KERNEL linux-image-powerpc64le SYSTEM qemu-system-ppc64=qemu-system-ppc CONSOLE hvc1
+  BOOT -M pseries -cpu power9 -chardev null,id=firmware -device spapr-vty,chardev=firmware
+    -chardev stdio,id=console -device spapr-vty,chardev=console)
 greeting_machine(s390x   TRIPLE s390x-linux-gnu   DEB s390x   OCI s390x   RPM s390x   ELF 22  QEMU qemu-s390x
-  BYTES 1536 1792 STEPS 180 160)
+  BYTES 1536 1792 STEPS 180 160
+  KERNEL linux-image-s390x SYSTEM qemu-system-s390x CONSOLE ttysclp0
+  BOOT -M s390-ccw-virtio -serial stdio)
 greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64le RPM mips64el ELF 8 QEMU qemu-mips64el
-  THREAD_CALL set_thread_area BYTES 1920 1920 STEPS 220 240)
+  THREAD_CALL set_thread_area BYTES 1920 1920 STEPS 220 240
+  KERNEL linux-image-5kc-malta SYSTEM qemu-system-mips64el=qemu-system-mips CONSOLE ttyS0
+  BOOT -M malta -cpu 5KEc -serial stdio)
 
 # The print lock's atomics as the disassembly shows them, for the test that
 # they keep their order (tests/lock_order.sh): what ends an atomic
