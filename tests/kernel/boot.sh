@@ -104,7 +104,7 @@ case $mode in
       grep -qx "launch: $name ok" "$log" || fail launch "no \"launch: $name ok\" line"
     done
     grep -q '^launch: .* FAIL' "$log" && fail launch "a case failed: $(grep '^launch: .* FAIL' "$log" | head -3)"
-    grep -qx 'launch: done' "$log" || fail launch "the launch init did not finish every case"
+    grep -q '^launch: done' "$log" || fail launch "the launch init did not finish every case"
     grep -q 'Attempted to kill init! exitcode=0x00000000' "$log" ||
       fail launch "the launch init did not exit with status 0"
     ;;

@@ -5,7 +5,8 @@
 # on lists, a cache and a status of its own under CACHE, with the foreign
 # architecture given to it alone, so the host's dpkg state and lists stay as
 # they were.  Done once per CACHE: the presets of a checkout share it under a
-# lock.  Exits 77 with a reason when the archive cannot be reached.
+# lock.  Exits 77 with a reason when the archive cannot be reached, and fails
+# when it lacks the package.
 # Usage: fetch_kernel.sh CACHE DEB METAPACKAGE
 set -euo pipefail
 cache=$(realpath -m "$1") deb=$2 metapackage=$3
@@ -35,9 +36,10 @@ fi
 # The metapackage names the kernel of the day; take whatever it depends on.
 image=$(apt-cache "${apt_options[@]}" depends "$metapackage:$deb" |
   sed -n 's/^ *Depends: \(linux-image-[0-9][^ :]*\).*/\1/p' | head -1)
+# The archive answered, so a name it lacks is the machine table's mistake.
 if [ -z "$image" ]; then
-  echo "SKIPPED: Debian's archive names no kernel for $metapackage:$deb"
-  exit 77
+  echo "Debian's archive names no kernel for $metapackage:$deb" >&2
+  exit 1
 fi
 work=$(mktemp -d "$cache/download-$deb.XXXXXX")
 trap 'rm -rf "$work"' EXIT
