@@ -35,7 +35,7 @@ if ! apt-get "${apt_options[@]}" update >"$cache/update-$deb.log" 2>&1 ||
 fi
 # The metapackage names the kernel of the day; take whatever it depends on.
 image=$(apt-cache "${apt_options[@]}" depends "$metapackage:$deb" |
-  sed -n 's/^ *Depends: \(linux-image-[0-9][^ :]*\).*/\1/p' | head -1)
+  sed -n 's/^ *Depends: \(linux-image-[0-9][^ :]*\).*/\1/p' | head -1 || true)
 # The archive answered, so a name it lacks is the machine table's mistake.
 if [ -z "$image" ]; then
   echo "Debian's archive names no kernel for $metapackage:$deb" >&2
