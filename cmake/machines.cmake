@@ -14,18 +14,24 @@
 # QEMU_CPUS, where the emulator's default processor would accept more than
 # the machine's baseline, names the processors the tests emulate: the whole
 # suite on the first, the programs that run the product on each other.  The
-# toolchain files and the build read this table; nothing else lists the
-# machines.
+# boots under the machine's real kernel (tests/kernel) take KERNEL, Debian's
+# kernel metapackage for DEB, or "source" for one built from Debian's
+# linux-source-6.1; SYSTEM, qemu's system-mode emulator (and, after "=", its
+# package); BOOT, its machine options, which give any firmware a serial port
+# of its own; and CONSOLE, the kernel's console there.  A row without KERNEL
+# has its boots reported skipped.  The toolchain files and the build read
+# this table; nothing else lists the machines.
 set(greeting_machines)
 macro(greeting_machine name)
-  cmake_parse_arguments(greeting_row "" "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;POINTER"
-    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS" ${ARGN})
+  cmake_parse_arguments(greeting_row ""
+    "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;POINTER;KERNEL;SYSTEM;CONSOLE"
+    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT" ${ARGN})
   list(APPEND greeting_machines ${name})
   if(NOT greeting_row_POINTER)
     set(greeting_row_POINTER 8)
   endif()
   foreach(field TRIPLE DEB OCI OCI_VARIANTS RPM ELF QEMU QEMU_CPUS THREAD_CALL POINTER RUNS_ON BYTES
-    STEPS)
+    STEPS KERNEL SYSTEM CONSOLE BOOT)
     set(greeting_${field}_${name} ${greeting_row_${field}})
   endforeach()
   # The machine's platforms in the image, by OCI's names: the architecture,
@@ -46,25 +52,44 @@ endmacro()
 # for both: the .MIPS.abiflags header and GCC's .gnu.attributes are the
 # bytes the others lack).
 greeting_machine(x86_64  TRIPLE x86_64-linux-gnu  DEB amd64   OCI amd64   RPM x86_64  ELF 62  QEMU qemu-x86_64
-  BYTES 1280 1400 STEPS 160 160)
+  BYTES 1280 1400 STEPS 160 160
+  KERNEL linux-image-amd64 SYSTEM qemu-system-x86_64=qemu-system-x86 CONSOLE ttyS1
+  BOOT -accel tcg -cpu max -M q35 -serial null -serial stdio)
 greeting_machine(aarch64 TRIPLE aarch64-linux-gnu DEB arm64   OCI arm64   RPM aarch64 ELF 183 QEMU qemu-aarch64
-  BYTES 1536 1536 STEPS 180 180)
+  BYTES 1536 1536 STEPS 180 180
+  KERNEL linux-image-arm64 SYSTEM qemu-system-aarch64=qemu-system-arm CONSOLE ttyAMA0
+  BOOT -M virt -cpu cortex-a57 -serial stdio)
 greeting_machine(riscv64 TRIPLE riscv64-linux-gnu DEB riscv64 OCI riscv64 RPM riscv64 ELF 243 QEMU qemu-riscv64
-  BYTES 1536 1536 STEPS 180 180)
+  BYTES 1536 1536 STEPS 180 180
+  KERNEL source SYSTEM qemu-system-riscv64=qemu-system-misc CONSOLE ttyS0
+  BOOT -M virt -serial stdio)
 greeting_machine(ppc64le TRIPLE powerpc64le-linux-gnu DEB ppc64el OCI ppc64le RPM ppc64le ELF 21 QEMU qemu-ppc64le
-  BYTES 1664 1792 STEPS 210 210)
+  BYTES 1664 1792 STEPS 210 210
+  KERNEL linux-image-powerpc64le SYSTEM qemu-system-ppc64=qemu-system-ppc CONSOLE hvc1
+  BOOT -M pseries -cpu power9 -chardev null,id=firmware -device spapr-vty,chardev=firmware
+    -chardev stdio,id=console -device spapr-vty,chardev=console)
 greeting_machine(s390x   TRIPLE s390x-linux-gnu   DEB s390x   OCI s390x   RPM s390x   ELF 22  QEMU qemu-s390x
-  BYTES 1536 1792 STEPS 180 160)
+  BYTES 1536 1792 STEPS 180 160
+  KERNEL linux-image-s390x SYSTEM qemu-system-s390x CONSOLE ttysclp0
+  BOOT -M s390-ccw-virtio -serial stdio)
 greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64le RPM mips64el ELF 8 QEMU qemu-mips64el
-  THREAD_CALL set_thread_area BYTES 1920 1920 STEPS 220 240)
+  THREAD_CALL set_thread_area BYTES 1920 1920 STEPS 220 240
+  KERNEL linux-image-5kc-malta SYSTEM qemu-system-mips64el=qemu-system-mips CONSOLE ttyS0
+  BOOT -M malta -cpu 5KEc -serial stdio)
 greeting_machine(i686    TRIPLE i686-linux-gnu    DEB i386    OCI 386     RPM i686    ELF 3   QEMU qemu-i386
-  POINTER 4 THREAD_CALL set_thread_area RUNS_ON x86_64 BYTES 1088 1152 STEPS 190 200)
+  POINTER 4 THREAD_CALL set_thread_area RUNS_ON x86_64 BYTES 1088 1152 STEPS 190 200
+  KERNEL linux-image-686 SYSTEM qemu-system-i386=qemu-system-x86 CONSOLE ttyS1
+  BOOT -accel tcg -cpu max -M pc -serial null -serial stdio)
 # armhf measured 1,060 / 1,192 bytes and 170 / 205 instructions; armel
 # 1,444 / 1,580 and 231 / 249 (its atomics and thread pointer are calls to
 # the kernel's helpers, whose instructions the log counts too).  One armel
-# program serves the image's arm/v5 and arm/v6.
+# program serves the image's arm/v5 and arm/v6.  Debian ships armel kernels
+# only for boards qemu does not emulate (marvell) or on which it oopses
+# before init runs (rpi on raspi0), so armel has no KERNEL.
 greeting_machine(armhf   TRIPLE arm-linux-gnueabihf DEB armhf OCI arm OCI_VARIANTS v7 RPM armv7hl ELF 40
-  QEMU qemu-arm QEMU_CPUS cortex-a7 POINTER 4 BYTES 1536 1664 STEPS 200 240)
+  QEMU qemu-arm QEMU_CPUS cortex-a7 POINTER 4 BYTES 1536 1664 STEPS 200 240
+  KERNEL linux-image-armmp SYSTEM qemu-system-arm CONSOLE ttyAMA0
+  BOOT -M virt -cpu cortex-a15 -serial stdio)
 greeting_machine(armel   TRIPLE arm-linux-gnueabi DEB armel OCI arm OCI_VARIANTS v5 v6 RPM armv5tel ELF 40
   QEMU qemu-arm QEMU_CPUS arm926 arm1176 POINTER 4 BYTES 1536 1664 STEPS 280 280)
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # A machine with the build's tools alone: configures, builds and tests this
-# source with valgrind, lintian, mandoc and git hidden from the PATH, and
-# checks that the tests needing them are still there, reported Skipped, with
-# one line each naming what to install, at configure time and after the run.
+# source with valgrind, lintian, mandoc, git and qemu's x86-64 system
+# emulator hidden from the PATH, and checks that the tests needing them are
+# still there, reported Skipped, with one line each naming what to install,
+# at configure time and after the run.
 # Usage: minimal_tools.sh CMAKE CTEST SOURCE_DIR BUILD_TYPE CONFIGURE_ARGUMENT...
 set -euo pipefail
 cmake=$1 ctest=$2 source=$3 type=$4
@@ -12,7 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # A PATH of links to every program on this one but the hidden ones.
-hidden=(valgrind lintian mandoc git)
+hidden=(valgrind lintian mandoc git qemu-system-x86_64)
 mkdir "$work/bin"
 IFS=: read -r -a folders <<<"$PATH"
 for folder in "${folders[@]}"; do
@@ -33,7 +34,9 @@ declare -A reasons=(
   [deb_package_passes_lintian]="lintian not found: install lintian"
   [manual_page_lints_clean]="mandoc not found: install mandoc"
   [source_package_holds_the_tracked_files]="git not found: install git"
-  [deb_package_is_the_same_built_inside_another_repository]="git not found: install git")
+  [deb_package_is_the_same_built_inside_another_repository]="git not found: install git"
+  [program_boots_as_init_under_the_real_kernel]="qemu-system-x86_64 not found: install qemu-system-x86"
+  [launch_cases_pass_under_the_real_kernel]="qemu-system-x86_64 not found: install qemu-system-x86")
 
 timeout 300 "$cmake" -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" \
   >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
