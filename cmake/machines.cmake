@@ -76,3 +76,15 @@ set(greeting_branch_mips64el "^(beq|bne|beqz|bnez|bgez|bgtz|blez|bltz)l? ")
 set(greeting_jump_mips64el "^(b|j) ")
 set(greeting_leave_mips64el "^(jr|jalr?|bal) ")
 set(greeting_delay_slots_mips64el 1)
+
+# A machine whose kernel may change argument registers across a system call
+# (ppc64's r4-r12) has its calls read from the disassembly, for arguments
+# reused from before the last call (tests/syscall_registers.sh): the system
+# call and function call instructions, the mnemonics that write no register
+# of their first operand, the number's register and the argument registers.
+# The other machines' kernels keep every argument register.
+set(greeting_syscall_ppc64le "^sc$")
+set(greeting_call_ppc64le "^bl ")
+set(greeting_no_write_ppc64le "^(st|cmp|t[dw]|mt|b|dcb|icb)")
+set(greeting_syscall_number_ppc64le r0)
+set(greeting_syscall_arguments_ppc64le "r3 r4 r5 r6 r7 r8")
