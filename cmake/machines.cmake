@@ -107,14 +107,32 @@ set(greeting_release_aarch64 "^(stlxr|casa?l|swpa?l|ld(add|clr|set|eor)a?l) ")
 set(greeting_rmw_end_riscv64 "^(sc|amo[a-z]+)\\.[wd]")
 set(greeting_acquire_riscv64 "^(lr|sc|amo[a-z]+)\\.[wd]\\.aq")
 set(greeting_release_riscv64 "^(sc|amo[a-z]+)\\.[wd]\\.(aq)?rl|^fence [iorw]+,[io]*w")
+# An "after:" fence is looked for along the paths the code takes from the
+# read-modify-write, so the machine also says which instructions branch
+# (greeting_branch, both ways), jump (greeting_jump, one way), and leave the
+# function by a return or a call (greeting_leave), and whether a branch has
+# a delay slot.
 set(greeting_rmw_end_ppc64le "^stwcx\\. ")
 set(greeting_rmw_start_ppc64le "^lwarx ")
 set(greeting_acquire_ppc64le "after:^(isync|lwsync|sync)( |$)")
 set(greeting_release_ppc64le "^(lwsync|sync)( |$)")
+set(greeting_branch_ppc64le "^b(eq|ne|lt|gt|le|ge|ns|so|dnz|dz)[-+]? ")
+set(greeting_jump_ppc64le "^b ")
+set(greeting_leave_ppc64le "^(bl |bctrl?$|b[a-z]*lr[-+]?( |$))")
+set(greeting_delay_slots_ppc64le 0)
+# Debian's GCC brackets every ll/sc with sync whatever the order asked, the
+# trailing one on every path out, so with GCC a relaxed and an acquire
+# read-modify-write look alike here, and so do a relaxed and a release one;
+# Clang's builds emit the fences the order asks for, and show the difference.
 set(greeting_rmw_end_mips64el "^sc ")
 set(greeting_rmw_start_mips64el "^ll ")
 set(greeting_acquire_mips64el "after:^sync( |$)")
 set(greeting_release_mips64el "^sync( |$)")
+set(greeting_branch_mips64el "^(beq|bne|beqz|bnez|bgez|bgtz|blez|bltz)l? ")
+set(greeting_jump_mips64el "^(b|j) ")
+set(greeting_leave_mips64el "^(jr|jalr?|bal) ")
+set(greeting_delay_slots_mips64el 1)
+
 # armhf's exclusive pair, with dmb before the release's and after the
 # acquire's.  armel has no such instructions: its atomics are calls to the
 # kernel's compare-and-swap helper, which orders everything, through the
@@ -126,6 +144,22 @@ set(greeting_rmw_end_armhf "^strex ")
 set(greeting_rmw_start_armhf "^ldrex ")
 set(greeting_acquire_armhf "after:^dmb( |$)")
 set(greeting_release_armhf "^dmb( |$)")
+set(greeting_branch_armhf "^(b(eq|ne|cs|cc|hs|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le)(\\.[nw])?|cbn?z) ")
+set(greeting_jump_armhf "^b(\\.[nw])? ")
+set(greeting_leave_armhf "^(bx |blx? |pop .*pc|ldm.*pc)")
+set(greeting_delay_slots_armhf 0)
 set(greeting_rmw_end_armel "^blx r3$")
 set(greeting_acquire_armel "^sub r3, r3, #63")
 set(greeting_release_armel "^sub r3, r3, #63")
+
+# A machine whose kernel may change argument registers across a system call
+# (ppc64's r4-r12) has its calls read from the disassembly, for arguments
+# reused from before the last call (tests/syscall_registers.sh): the system
+# call and function call instructions, the mnemonics that write no register
+# of their first operand, the number's register and the argument registers.
+# The other machines' kernels keep every argument register.
+set(greeting_syscall_ppc64le "^sc$")
+set(greeting_call_ppc64le "^bl ")
+set(greeting_no_write_ppc64le "^(st|cmp|t[dw]|mt|b|dcb|icb)")
+set(greeting_syscall_number_ppc64le r0)
+set(greeting_syscall_arguments_ppc64le "r3 r4 r5 r6 r7 r8")

@@ -7,11 +7,19 @@
 # out-of-line lock_mutex and unlock_mutex and whatever functions they branch
 # to, and those in turn (a compiler may tail-call the mutex's own member).
 # A marker written "after:REGEX" must instead follow each read-modify-write
-# before the next one starts (RMW_START) or the function ends: a fence after
-# the store, as ppc64's isync and mips's sync make an acquire.
-# usage: lock_order.sh OBJDUMP PROBE RMW_END ACQUIRE RELEASE [RMW_START]  (extended regexes)
+# on every path its success takes, before the next one starts (RMW_START),
+# the function returns or calls (LEAVE), or the code runs out: a fence after
+# the store, as ppc64's isync and mips's sync make an acquire.  The paths
+# follow conditional branches both ways and jumps one way (BRANCH, JUMP,
+# whose last operand is the target), but not the branch back to the
+# read-modify-write's own start, which retries it after a failure; with
+# DELAY_SLOTS 1 the instruction after a branch runs on both ways.  A fence
+# on another path (the slow path's, say, laid out below) counts for nothing.
+# usage: lock_order.sh OBJDUMP PROBE RMW_END ACQUIRE RELEASE
+#          [RMW_START BRANCH JUMP LEAVE DELAY_SLOTS]  (extended regexes)
 set -euo pipefail
 objdump=$1 probe=$2 rmw_end=$3 acquire=$4 release=$5 rmw_start=${6:-}
+branch=${7:-} jump=${8:-} leave=${9:-} delay_slots=${10:-0}
 
 disassembly=$("$objdump" -d --no-show-raw-insn "$probe")
 
@@ -21,8 +29,61 @@ body() {
     cut -f2- | tr '\t' ' ' | sed 's/ *<[^>]*>$//; s/  */ /g'
 }
 
+# The same with each instruction's address first, then a tab.
+addressed_body() {
+  awk -v head="<$1>:" '$2 == head { on = 1; next } on && NF == 0 { exit } on' <<<"$disassembly" |
+    sed 's/^ *\([0-9a-f]*\):\t/\1\t/' | tr -s ' ' | sed 's/ *<[^>]*>$//; s/\t/ /2g'
+}
+
+# In "after" mode: every path from each RMW's end meets the marker first.
+after_check() {
+  if [ -z "$branch" ] || [ -z "$jump" ] || [ -z "$leave" ]; then
+    echo "$2: an \"after:\" marker needs BRANCH, JUMP and LEAVE to follow the paths"
+    return 1
+  fi
+  awk -F'\t' -v end="$rmw_end" -v start="$rmw_start" -v marker="$1" -v f="$2" -v what="$3" \
+    -v branch="$branch" -v jump="$jump" -v leave="$leave" -v delay="$delay_slots" '
+    function unfenced(k, i, why) {
+      printf "%s: the atomic read-modify-write at %s is not %s: a path %s at %s (%s)\n",
+        f, address[k], what, why, i < n ? address[i] : "the end", i < n ? code[i] : "-"
+      ++bad
+      return 0
+    }
+    # Walks every path from just after the RMW ending at k; 1 if all meet the marker.
+    function fenced(k,   begin, sp, stack, seen, i, t, to) {
+      begin = 0
+      for (i = k; i >= 0; --i) if (start != "" && code[i] ~ start) { begin = i; break }
+      split("", seen); sp = 0; stack[sp++] = k + 1
+      while (sp > 0) {
+        for (i = stack[--sp]; ; ++i) {
+          if (i >= n) return unfenced(k, i, "runs out of the function")
+          if (i in seen) break
+          seen[i] = 1
+          if (code[i] ~ marker) break
+          if (start != "" && code[i] ~ start) return unfenced(k, i, "reaches the next one")
+          if (code[i] ~ leave) return unfenced(k, i, "leaves")
+          if (code[i] !~ branch && code[i] !~ jump) continue
+          if (delay && i + 1 < n && code[i + 1] ~ marker) break
+          to = code[i]; sub(/.*[ ,]/, "", to)
+          if (!(to in index_of)) return unfenced(k, i, "leaves")
+          t = index_of[to]
+          # The branch back to the start retries a failed RMW: no path of success.
+          if (t > begin) stack[sp++] = t
+          if (code[i] ~ jump) break
+          i += delay
+        }
+      }
+      return 1
+    }
+    { address[n] = $1; code[n] = $2; index_of[$1] = n; ++n }
+    END {
+      for (k = 0; k < n; ++k) if (code[k] ~ end) { ++rmws; fenced(k) }
+      print rmws + 0 > "/dev/stderr"; exit bad > 0
+    }' <(addressed_body "$2")
+}
+
 # Every RMW must have the marker since the previous RMW of the same function,
-# or in "after" mode between its end and the next one's start.
+# or in "after" mode on every path from its end.
 check() {
   local entry=$1 marker=$2 what=$3 functions callee instructions after=0
   case $marker in after:*) after=1 marker=${marker#after:} ;; esac
@@ -43,18 +104,16 @@ check() {
   for f in "${functions[@]}"; do
     body "$f" >"$tmp/$f"
     instructions=$((instructions + $(wc -l <"$tmp/$f")))
-    awk -v end="$rmw_end" -v start="$rmw_start" -v marker="$marker" -v after="$after" -v f="$f" \
-      -v what="$what" '
+    if [ "$after" = 1 ]; then
+      after_check "$marker" "$f" "$what" 2>>"$tmp/count" || failed=1
+      continue
+    fi
+    awk -v end="$rmw_end" -v marker="$marker" -v f="$f" -v what="$what" '
       function unmarked() { printf "%s: an atomic read-modify-write that is not %s:\n%s", f, what, segment; ++bad }
       { segment = segment "    " $0 "\n" }
-      after && pending && $0 ~ marker { pending = 0 }
-      after && pending && start != "" && $0 ~ start { unmarked(); pending = 0 }
-      !after && $0 ~ marker { marked = 1 }
-      $0 ~ end { ++rmws
-                 if (after) pending = 1
-                 else { if (!marked) unmarked(); marked = 0; segment = "" } }
-      after && !pending && $0 !~ end { segment = "" }
-      END { if (after && pending) unmarked(); print rmws + 0 > "/dev/stderr"; exit bad > 0 }' \
+      $0 ~ marker { marked = 1 }
+      $0 ~ end { ++rmws; if (!marked) unmarked(); marked = 0; segment = "" }
+      END { print rmws + 0 > "/dev/stderr"; exit bad > 0 }' \
       "$tmp/$f" 2>>"$tmp/count" || failed=1
   done
   [ "$instructions" -gt 0 ] || { echo "$entry: not found in $probe"; failed=1; return; }

@@ -51,6 +51,12 @@ const ProbeCase probe_cases[] = {
     {"the_print_mutex_is_held_at_each_write", LOCK_PROBE, "Hello World!\n", 0},
     {"thread_local_storage_over_a_dirty_stack", TLS_PROBE_DIRTY, "", 0},
     {"thread_local_storage_aligned_to_16_over_a_dirty_stack", TLS_SMALL_PROBE_DIRTY, "\n", 0},
+    // The program's own TLS alone: its hold count and the mutex beside it.
+    {"the_print_mutex_is_held_at_each_write_over_a_dirty_stack", LOCK_PROBE_DIRTY, "Hello World!\n",
+     0},
+    // Shapes at the start-up's boundaries (StartUp.BoundaryProbesHaveTheirShapes).
+    {"one_word_of_thread_local_storage_over_a_dirty_stack", TLS_WORD_PROBE_DIRTY, "\n", 0},
+    {"thread_local_storage_filling_the_block_over_a_dirty_stack", TLS_FULL_PROBE_DIRTY, "", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(BuiltLikeTheProgram, Probe, testing::ValuesIn(probe_cases),

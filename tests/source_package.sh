@@ -7,12 +7,25 @@
 # inside a folder named build/, as a checkout may well lie, holding the same
 # tracked files.
 # Usage: source_package.sh CMAKE CPACK SOURCE_DIR BUILD_DIR
-# Exits 77 (skipped) without git or outside a git checkout.
+# Exits 77 (skipped) without git or outside a git checkout; fails with
+# git's own message when git refuses the checkout for another reason.
 set -euo pipefail
 cmake=$1 cpack=$2 source=$3 build=$4
 command -v git >/dev/null || { echo "SKIPPED: git not found: install git"; exit 77; }
-top=$(git -C "$source" rev-parse --show-toplevel 2>/dev/null) || top=
-if [ "$top" != "$(cd "$source" && pwd -P)" ]; then
+source_top=$(cd "$source" && pwd -P)
+# A checkout owned by another user, as when the tests run as root, is one git
+# refuses ("dubious ownership"); this script's git and CPack's alike are told
+# to trust this one, and its .git folder, which a clone opens as a bare
+# repository, through the environment, which reaches both.
+export GIT_CONFIG_COUNT=2 GIT_CONFIG_KEY_0=safe.directory GIT_CONFIG_VALUE_0=$source_top \
+  GIT_CONFIG_KEY_1=safe.directory GIT_CONFIG_VALUE_1=$source_top/.git
+if ! top=$(git -C "$source" rev-parse --show-toplevel 2>&1); then
+  case $top in
+    *"not a git repository"*) top= ;;
+    *) echo "FAIL: git refuses $source: $top"; exit 1 ;;
+  esac
+fi
+if [ "$top" != "$source_top" ]; then
   echo "SKIPPED: $source is not the top of a git checkout: nothing to compare with"
   exit 77
 fi
@@ -39,7 +52,9 @@ check() {
 
 check "$source" "$build" "the checkout"
 clone=$work/build/greeting
-git clone -q "$source" "$clone"
+# A local clone's other side runs without that environment, so it is told
+# on its own command line.
+git clone -q --upload-pack="git -c safe.directory=$source_top/.git upload-pack" "$source" "$clone"
 # The working tree's tracked files as they are now, changes not committed
 # included, so that this leg tests what the first one did.
 (cd "$source" && git ls-files -z | tar --null -T - -cf -) | tar -xf - -C "$clone"

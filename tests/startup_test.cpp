@@ -3,6 +3,7 @@
 // storage of several shapes, none at all, too much, and initialisers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "child.h"
@@ -85,10 +86,37 @@ TEST_P(RefusedStartUp, EndsWithStatus127AndWritesNothing) {
 const RefusedCase refused_cases[] = {
     {"too_big", TLS_TOO_BIG_PROBE},
     {"aligned_beyond_64", TLS_OVERALIGNED_PROBE},
+    {"one_byte_beyond_the_block", TLS_FULL_PLUS_ONE_PROBE_DIRTY},
 };
 
 INSTANTIATE_TEST_SUITE_P(ThreadLocalStorage, RefusedStartUp, testing::ValuesIn(refused_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The probes at the start-up's boundaries test them only while their TLS
+// segments keep these shapes, which a compiler or linker could change.
+TEST(StartUp, BoundaryProbesHaveTheirShapes) {
+  struct Shape {
+    const char* probe;
+    std::uint64_t memsz, align;
+    bool initialised;
+  };
+  const Shape shapes[] = {
+      // The print lock's hold count beside the probe's word: two words.
+      {TLS_WORD_PROBE_DIRTY, 8, 4, true},
+      {TLS_FULL_PROBE_DIRTY, 256, 1, true},
+      {TLS_FULL_PLUS_ONE_PROBE_DIRTY, 257, 1, true},
+  };
+  for (const Shape& shape : shapes) {
+    const ElfImage image(shape.probe);
+    ASSERT_EQ(image.count(PT_TLS), 1) << shape.probe;
+    for (const auto& segment : image.segments) {
+      if (segment.p_type != PT_TLS) continue;
+      EXPECT_EQ(segment.p_memsz, shape.memsz) << shape.probe;
+      EXPECT_EQ(segment.p_align > 1 ? segment.p_align : 1, shape.align) << shape.probe;
+      EXPECT_EQ(segment.p_filesz > 0, shape.initialised) << shape.probe;
+    }
+  }
+}
 
 TEST(StartUp, RunsInitialisersInOrderBeforeMainWithSignalsAlreadySet) {
   // The first initialiser writes to a pipe whose reader has gone: SIGPIPE

@@ -3,10 +3,14 @@
 // has them, against the kernel's own headers for the same machine
 // (/usr/<triple>/include/asm/unistd.h for a cross compiler), and the launch
 // init's beside them.  A number borrowed from another machine's table lands
-// on another call at run time, often one that fails quietly.
+// on another call at run time, often one that fails quietly.  The signal
+// numbers and SIG_BLOCK's are checked against the same kernel's
+// <asm/signal.h>.
+#include <asm/signal.h>
 #include <asm/unistd.h>
 
 #include "launch_calls.h"
+#include "signal_arch.h"
 #include "syscall_arch.h"
 
 namespace sys = platform::sys;
@@ -16,17 +20,18 @@ static_assert(sys::rt_sigaction == __NR_rt_sigaction, "rt_sigaction");
 static_assert(sys::rt_sigprocmask == __NR_rt_sigprocmask, "rt_sigprocmask");
 static_assert(sys::futex == __NR_futex, "futex");
 static_assert(sys::exit_group == __NR_exit_group, "exit_group");
-// The call that sets the thread pointer, where the machine has one of its
-// own: x86-64's arch_prctl, or the table's THREAD_CALL (i686 has both in its
-// headers, and uses set_thread_area).
-#define GREETING_KERNEL_NUMBER(call) GREETING_KERNEL_NUMBER_(call)
-#define GREETING_KERNEL_NUMBER_(call) __NR_##call
-#ifdef GREETING_THREAD_CALL_NAME
-static_assert(sys::GREETING_THREAD_CALL_NAME == GREETING_KERNEL_NUMBER(GREETING_THREAD_CALL_NAME),
+// The machine table's THREAD_CALL, which only a kernel that knows the number
+// would catch: another ABI's number for it may be one that kernel also takes.
+// Else x86-64's arch_prctl (i686's headers name both, and it uses the first).
+#define KERNEL_NUMBER(name) KERNEL_NUMBER_OF(name)
+#define KERNEL_NUMBER_OF(name) __NR_##name
+#ifdef GREETING_THREAD_CALL
+static_assert(sys::GREETING_THREAD_CALL == KERNEL_NUMBER(GREETING_THREAD_CALL),
               "the thread pointer's call");
 #elif defined(__NR_arch_prctl)
 static_assert(sys::arch_prctl == __NR_arch_prctl, "arch_prctl");
 #endif
+// ARM sets its thread pointer with a call of its own private range.
 #ifdef __ARM_NR_set_tls
 static_assert(sys::set_tls == __ARM_NR_set_tls, "set_tls");
 #endif
@@ -41,3 +46,11 @@ static_assert(launch::sys::clone3 == __NR_clone3, "clone3");
 static_assert(launch::sys::execve == __NR_execve, "execve");
 static_assert(launch::sys::wait4 == __NR_wait4, "wait4");
 static_assert(launch::sys::prlimit64 == __NR_prlimit64, "prlimit64");
+
+namespace arch = platform::arch;
+
+static_assert(arch::sigpipe == SIGPIPE, "SIGPIPE");
+static_assert(arch::sigxfsz == SIGXFSZ, "SIGXFSZ");
+static_assert(arch::sigusr1 == SIGUSR1, "SIGUSR1");
+static_assert(arch::sig_block == SIG_BLOCK, "SIG_BLOCK");
+static_assert(arch::sig_unblock == SIG_UNBLOCK, "SIG_UNBLOCK");
