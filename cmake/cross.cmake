@@ -40,7 +40,7 @@ if(greeting_host IN_LIST greeting_RUNS_ON_${GREETING_MACHINE})
   endif()
   if(ran STREQUAL "0")
     set(greeting_cross_native ON)
-    message(STATUS "${GREETING_MACHINE}'s programs run natively here: the thread tests run without ${greeting_cross_QEMU}")
+    message(STATUS "${GREETING_MACHINE}'s programs run natively here: the tests run them without ${greeting_cross_QEMU}")
   else()
     message(STATUS "${GREETING_MACHINE}'s control program does not run natively here (${ran}): ${greeting_cross_QEMU} runs the tests")
   endif()
@@ -91,11 +91,14 @@ set(greeting_test_triple ${greeting_cross_TRIPLE})
 set(greeting_test_compiler ${greeting_cross_compiler})
 set(greeting_test_depends greeting_cross)
 set(greeting_probe_dir ${greeting_product_dir}/tests/fixtures)
+# How the tests start the machine's programs: natively where the control
+# program ran (the thread tests then linked statically, since the host's
+# dynamic loader is not the machine's); else under the emulator, the thread
+# tests with the machine's C library.
 set(greeting_emulator ${GREETING_EMULATOR})
-# How the thread tests start: natively, linked statically, where the
-# control program ran; else under the emulator with the machine's C library.
 set(greeting_thread_runner ${GREETING_EMULATOR} -L /usr/${greeting_cross_TRIPLE})
 if(greeting_cross_native)
+  set(greeting_emulator)
   set(greeting_thread_runner)
 endif()
 set(greeting_configure_args --toolchain ${GREETING_CROSS_TOOLCHAIN}
