@@ -46,6 +46,15 @@ if(greeting_host IN_LIST greeting_RUNS_ON_${GREETING_MACHINE})
   endif()
 endif()
 
+# The thread tests of a machine the host may run natively are linked
+# statically: natively, the host's dynamic loader is not the machine's, and
+# under qemu-i386 (7.2) a dynamically linked program hangs in its first
+# thread, while a static one runs.
+set(greeting_threads_static OFF)
+if(greeting_RUNS_ON_${GREETING_MACHINE})
+  set(greeting_threads_static ON)
+endif()
+
 set(greeting_product_dir ${CMAKE_BINARY_DIR}/product)
 ExternalProject_Add(greeting_cross
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
@@ -75,7 +84,7 @@ if(BUILD_TESTING AND EXISTS ${GREETING_GOOGLETEST_SOURCE}/CMakeLists.txt)
       -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
       -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
       -DGREETING_GOOGLETEST_SOURCE=${GREETING_GOOGLETEST_SOURCE}
-      -DGREETING_THREADS_STATIC=${greeting_cross_native}
+      -DGREETING_THREADS_STATIC=${greeting_threads_static}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     USES_TERMINAL_BUILD ON)
@@ -92,11 +101,13 @@ set(greeting_test_compiler ${greeting_cross_compiler})
 set(greeting_test_depends greeting_cross)
 set(greeting_probe_dir ${greeting_product_dir}/tests/fixtures)
 # How the tests start the machine's programs: natively where the control
-# program ran (the thread tests then linked statically, since the host's
-# dynamic loader is not the machine's); else under the emulator, the thread
-# tests with the machine's C library.
+# program ran; else under the emulator, the thread tests with the machine's
+# C library unless they are linked statically.
 set(greeting_emulator ${GREETING_EMULATOR})
 set(greeting_thread_runner ${GREETING_EMULATOR} -L /usr/${greeting_cross_TRIPLE})
+if(greeting_threads_static)
+  set(greeting_thread_runner ${GREETING_EMULATOR})
+endif()
 if(greeting_cross_native)
   set(greeting_emulator)
   set(greeting_thread_runner)

@@ -18,7 +18,9 @@ static_assert(sys::exit_group == __NR_exit_group, "exit_group");
 // The call that sets the thread pointer, where the machine has one of its
 // own: x86-64's arch_prctl, or the table's THREAD_CALL (i686 has both in its
 // headers, and uses set_thread_area).
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): pastes the call's name onto the header's prefix
 #define GREETING_KERNEL_NUMBER(call) GREETING_KERNEL_NUMBER_(call)
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): the second step, after the name's expansion
 #define GREETING_KERNEL_NUMBER_(call) __NR_##call
 #ifdef GREETING_THREAD_CALL_NAME
 static_assert(sys::GREETING_THREAD_CALL_NAME == GREETING_KERNEL_NUMBER(GREETING_THREAD_CALL_NAME),
