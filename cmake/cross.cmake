@@ -45,10 +45,19 @@ if(greeting_host IN_LIST greeting_RUNS_ON_${GREETING_MACHINE})
   endif()
   if(ran STREQUAL "0")
     set(greeting_cross_native ON)
-    message(STATUS "${GREETING_MACHINE}'s programs run natively here: the thread tests run without ${greeting_cross_QEMU}")
+    message(STATUS "${GREETING_MACHINE}'s programs run natively here: the tests run them without ${greeting_cross_QEMU}")
   else()
     message(STATUS "${GREETING_MACHINE}'s control program does not run natively here (${ran}): ${greeting_cross_QEMU} runs the tests")
   endif()
+endif()
+
+# The thread tests of a machine the host may run natively are linked
+# statically: natively, the host's dynamic loader is not the machine's, and
+# under qemu-i386 (7.2) a dynamically linked program hangs in its first
+# thread, while a static one runs.
+set(greeting_threads_static OFF)
+if(greeting_RUNS_ON_${GREETING_MACHINE})
+  set(greeting_threads_static ON)
 endif()
 
 set(greeting_product_dir ${CMAKE_BINARY_DIR}/product)
@@ -80,7 +89,7 @@ if(BUILD_TESTING AND EXISTS ${GREETING_GOOGLETEST_SOURCE}/CMakeLists.txt)
       -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
       -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
       -DGREETING_GOOGLETEST_SOURCE=${GREETING_GOOGLETEST_SOURCE}
-      -DGREETING_THREADS_STATIC=${greeting_cross_native}
+      -DGREETING_THREADS_STATIC=${greeting_threads_static}
     BUILD_ALWAYS ON
     INSTALL_COMMAND ""
     USES_TERMINAL_BUILD ON)
@@ -96,18 +105,23 @@ set(greeting_test_triple ${greeting_cross_TRIPLE})
 set(greeting_test_compiler ${greeting_cross_compiler})
 set(greeting_test_depends greeting_cross)
 set(greeting_probe_dir ${greeting_product_dir}/tests/fixtures)
+# How the tests start the machine's programs: natively where the control
+# program ran; else under the emulator, the thread tests with the machine's
+# C library unless they are linked statically.
 set(greeting_emulator ${GREETING_EMULATOR})
 set(greeting_emulator_cpus ${greeting_QEMU_CPUS_${GREETING_MACHINE}})
-# How the thread tests start: natively, linked statically, where the
-# control program ran; else under the emulator, on the first of the
-# processors the machine's row names, with the machine's C library.
+# Under the emulator the thread tests run on the first of the processors the
+# machine's row names.
 set(greeting_thread_runner ${GREETING_EMULATOR})
 if(greeting_emulator_cpus)
   list(GET greeting_emulator_cpus 0 greeting_first_cpu)
   list(APPEND greeting_thread_runner -cpu ${greeting_first_cpu})
 endif()
-list(APPEND greeting_thread_runner -L /usr/${greeting_cross_TRIPLE})
+if(NOT greeting_threads_static)
+  list(APPEND greeting_thread_runner -L /usr/${greeting_cross_TRIPLE})
+endif()
 if(greeting_cross_native)
+  set(greeting_emulator)
   set(greeting_thread_runner)
 endif()
 set(greeting_configure_args --toolchain ${GREETING_CROSS_TOOLCHAIN}

@@ -25,15 +25,20 @@ struct ElfHeader {
   std::uint16_t ehsize, phentsize, phnum, shentsize, shnum, shstrndx;
 };
 
+// cppcheck reads only one of the two as ProgramHeader, and the other's
+// members as unused.
 struct ProgramHeader64 {
   std::uint32_t type, flags;
+  // cppcheck-suppress unusedStructMember
   Word offset, vaddr, paddr, filesz, memsz, align;
 };
 
 struct ProgramHeader32 {
   std::uint32_t type;
+  // cppcheck-suppress unusedStructMember
   Word offset, vaddr, paddr, filesz, memsz;
   std::uint32_t flags;
+  // cppcheck-suppress unusedStructMember
   Word align;
 };
 

@@ -32,7 +32,7 @@ struct Refusal {
 void install_filter(const std::vector<Refusal>& refusals) {
   std::vector<sock_filter> prog = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, target::calls.audit_arch, 1, 0),
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
   };
@@ -64,36 +64,36 @@ std::vector<long> both_fail(long error) { return {-error, -error}; }
 
 const SeccompCase cases[] = {
     {"signal_setup_refused",
-     {{SYS_rt_sigaction, EPERM}},
+     {{target::rt_sigaction, EPERM}},
      pipe_to_parent,
      greeting_line,
      both_written},
     // Refused ignores fall back to blocking, so a dead reader still cannot
     // end the process with SIGPIPE, nor a file-size limit with SIGXFSZ.
     {"signal_setup_refused_reader_gone",
-     {{SYS_rt_sigaction, EPERM}},
+     {{target::rt_sigaction, EPERM}},
      pipe_reader_gone,
      "",
      both_fail(EPIPE)},
     {"signal_setup_refused_socket_peer_closed",
-     {{SYS_rt_sigaction, EPERM}},
+     {{target::rt_sigaction, EPERM}},
      socket_peer_closed,
      "",
      both_fail(EPIPE)},
-    {"write_refused_eperm", {{SYS_write, EPERM}}, pipe_to_parent, "", both_fail(EPERM)},
-    {"write_refused_enospc", {{SYS_write, ENOSPC}}, pipe_to_parent, "", both_fail(ENOSPC)},
+    {"write_refused_eperm", {{target::write, EPERM}}, pipe_to_parent, "", both_fail(EPERM)},
+    {"write_refused_enospc", {{target::write, ENOSPC}}, pipe_to_parent, "", both_fail(ENOSPC)},
     {"write_and_signals_refused",
-     {{SYS_write, EPERM}, {SYS_rt_sigaction, EPERM}},
+     {{target::write, EPERM}, {target::rt_sigaction, EPERM}},
      pipe_to_parent,
      "",
      both_fail(EPERM)},
     {"mask_fallback_refused_too",
-     {{SYS_rt_sigaction, EPERM}, {SYS_rt_sigprocmask, EPERM}},
+     {{target::rt_sigaction, EPERM}, {target::rt_sigprocmask, EPERM}},
      pipe_to_parent,
      greeting_line,
      both_written},
     // With no thread pointer nothing can run: status 127, nothing written.
-    {"thread_pointer_refused", {{SYS_arch_prctl, EPERM}}, pipe_to_parent, "", {}, 127},
+    {"thread_pointer_refused", {{target::thread_call, EPERM}}, pipe_to_parent, "", {}, 127},
 };
 
 void PrintTo(const SeccompCase& c, std::ostream* os) { *os << c.name; }
@@ -133,7 +133,7 @@ TEST(Seccomp, FileSizeLimitWithSignalSetupRefused) {
   Launch launch;
   s.attach(launch);
   launch.limits.push_back({RLIMIT_FSIZE, {4, 4}});
-  launch.before_exec = [] { install_filter({{SYS_rt_sigaction, EPERM}}); };
+  launch.before_exec = [] { install_filter({{target::rt_sigaction, EPERM}}); };
   const Outcome outcome = wait_for(spawn(launch));
   EXPECT_TRUE(outcome.exited_zero()) << outcome.describe();
   EXPECT_EQ(*s.err->written(), "Hell");

@@ -59,8 +59,9 @@ class SystemCalls : public testing::Test {
 void expect_ignored(const SystemCall& call, int signal) {
   EXPECT_EQ(call.args[0], static_cast<std::uint64_t>(signal));
   ASSERT_GE(call.given_bytes.size(), 8u);
-  std::uint64_t handler;
-  std::memcpy(&handler, call.given_bytes.data(), 8);
+  // The handler is the action's first word, of the program's word size.
+  std::uint64_t handler = 0;
+  std::memcpy(&handler, call.given_bytes.data(), target::word_size);
   EXPECT_EQ(handler, sig_ign) << "signal " << signal << " is not set to SIG_IGN";
   EXPECT_EQ(call.args[2], 0u) << "the old action is not wanted";
   EXPECT_EQ(call.args[3], 8u) << "the kernel's signal mask is 8 bytes";
@@ -71,8 +72,12 @@ TEST_F(SystemCalls, ARunMakesExactlyTheseCallsInOrder) {
   ASSERT_EQ(traced.trace.error, "");
   ASSERT_EQ(traced.numbers(), usual_calls) << dump(traced.trace);
   const auto& c = traced.trace.calls;
-  EXPECT_EQ(c[0].args[0], static_cast<std::uint64_t>(arch_set_fs));
-  EXPECT_NE(c[0].args[1], 0u);
+  if (target::compat) {
+    EXPECT_NE(c[0].args[0], 0u) << "set_thread_area needs a descriptor";
+  } else {
+    EXPECT_EQ(c[0].args[0], static_cast<std::uint64_t>(arch_set_fs));
+    EXPECT_NE(c[0].args[1], 0u);
+  }
   EXPECT_EQ(c[0].result, 0);
   expect_ignored(c[1], SIGPIPE);
   expect_ignored(c[2], SIGXFSZ);
@@ -111,7 +116,7 @@ TEST_F(SystemCalls, EveryWriteIsMadeWithThePrintLockHeld) {
   TracedRun traced(nullptr, {}, options);
   ASSERT_EQ(traced.numbers(), usual_calls) << dump(traced.trace);
   for (const auto& c : traced.trace.calls)
-    if (c.number == SYS_write) {
+    if (c.number == target::write) {
       ASSERT_TRUE(c.lock_word && c.hold_count) << "could not read the lock at " << describe(c);
       EXPECT_NE(*c.lock_word, 0u) << "the print mutex is free at " << describe(c);
       // The text is written under main's hold; the line end under its own
@@ -141,24 +146,24 @@ struct FaultCase {
 
 // A refused signal set-up falls back to blocking the two signals.
 const std::vector<long> calls_with_fallback = {
-    SYS_arch_prctl, SYS_rt_sigaction, SYS_rt_sigaction, SYS_rt_sigprocmask,
-    SYS_write,      SYS_write,        SYS_exit_group};
+    target::thread_call, target::rt_sigaction, target::rt_sigaction, target::rt_sigprocmask,
+    target::write,       target::write,        target::exit_group};
 
 const FaultCase fault_cases[] = {
-    {"first_write_eio", SYS_write, 0, {Fault::fail, EIO}, "\n", usual_calls},
-    {"first_write_eagain", SYS_write, 0, {Fault::fail, EAGAIN}, "\n", usual_calls},
-    {"first_write_eintr", SYS_write, 0, {Fault::fail, EINTR}, "\n", usual_calls},
-    {"first_write_cut_to_5", SYS_write, 0, {Fault::cut_short, 5}, "Hello\n", usual_calls},
-    {"first_write_cut_to_0", SYS_write, 0, {Fault::cut_short, 0}, "\n", usual_calls},
-    {"second_write_epipe", SYS_write, 1, {Fault::fail, EPIPE}, "Hello World!", usual_calls},
+    {"first_write_eio", target::write, 0, {Fault::fail, EIO}, "\n", usual_calls},
+    {"first_write_eagain", target::write, 0, {Fault::fail, EAGAIN}, "\n", usual_calls},
+    {"first_write_eintr", target::write, 0, {Fault::fail, EINTR}, "\n", usual_calls},
+    {"first_write_cut_to_5", target::write, 0, {Fault::cut_short, 5}, "Hello\n", usual_calls},
+    {"first_write_cut_to_0", target::write, 0, {Fault::cut_short, 0}, "\n", usual_calls},
+    {"second_write_epipe", target::write, 1, {Fault::fail, EPIPE}, "Hello World!", usual_calls},
     {"sigpipe_refused",
-     SYS_rt_sigaction,
+     target::rt_sigaction,
      0,
      {Fault::fail, EPERM},
      greeting_line,
      calls_with_fallback},
     {"sigxfsz_refused",
-     SYS_rt_sigaction,
+     target::rt_sigaction,
      1,
      {Fault::fail, EPERM},
      greeting_line,
@@ -166,11 +171,11 @@ const FaultCase fault_cases[] = {
     // Without a thread pointer nothing that uses the print lock can run: the
     // process ends at once, having written nothing.
     {"thread_pointer_refused",
-     SYS_arch_prctl,
+     target::thread_call,
      0,
      {Fault::fail, EPERM},
      "",
-     {SYS_arch_prctl, SYS_exit_group}},
+     {target::thread_call, target::exit_group}},
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -189,21 +194,21 @@ TEST_P(SystemCallFaults, RunGoesOnUnchanged) {
   ASSERT_EQ(traced.trace.error, "");
   EXPECT_EQ(traced.numbers(), fc.expected_calls) << dump(traced.trace);
   EXPECT_EQ(traced.err_bytes, fc.expected_err);
-  if (fc.number == SYS_arch_prctl) {
+  if (fc.number == target::thread_call) {
     ASSERT_TRUE(WIFEXITED(traced.trace.outcome.status)) << traced.trace.outcome.describe();
     EXPECT_EQ(WEXITSTATUS(traced.trace.outcome.status), 127);
   } else {
     EXPECT_TRUE(traced.trace.outcome.exited_zero()) << traced.trace.outcome.describe();
   }
   for (const auto& c : traced.trace.calls)
-    if (c.number == SYS_write) {
+    if (c.number == target::write) {
       EXPECT_EQ(c.args[0], 2u) << "a write to another descriptor than 2";
     }
 }
 
 TEST_F(SystemCalls, TheFallbackBlocksExactlyTheTwoWriteSignals) {
   TracedRun traced([](const SystemCall& call, int) {
-    return call.number == SYS_rt_sigaction ? Fault{Fault::fail, EPERM} : Fault{};
+    return call.number == target::rt_sigaction ? Fault{Fault::fail, EPERM} : Fault{};
   });
   ASSERT_EQ(traced.numbers(), calls_with_fallback) << dump(traced.trace);
   const SystemCall& mask = traced.trace.calls[3];

@@ -128,20 +128,28 @@ Trace trace(Launch launch, const FaultPlan& plan, const TraceOptions& options) {
       const auto& entry = info.entry;
       call.number = static_cast<long>(entry.nr);
       for (int i = 0; i < 6; ++i) call.args[i] = entry.args[i];
-      if (call.number == SYS_arch_prctl && call.args[0] == arch_set_fs)
-        thread_pointer = call.args[1];
-      if (call.number == SYS_write) {
+      if (call.number == target::thread_call) {
+        if (!target::compat && call.args[0] == arch_set_fs) thread_pointer = call.args[1];
+        // The base is the descriptor's second 32-bit word.
+        if (target::compat)
+          thread_pointer = read_word<std::uint32_t>(pid, call.args[0] + 4).value_or(0);
+      }
+      if (call.number == target::write) {
         call.data = read_child(pid, call.args[1], call.args[2]);
         if (options.hold_count_offset && thread_pointer != 0) {
-          if (auto mutex = read_word<std::uint64_t>(pid, thread_pointer + 8))
-            call.lock_word = read_word<std::uint32_t>(pid, *mutex);
+          std::optional<std::uint64_t> mutex;
+          if (target::compat)
+            mutex = read_word<std::uint32_t>(pid, thread_pointer + target::word_size);
+          else
+            mutex = read_word<std::uint64_t>(pid, thread_pointer + target::word_size);
+          if (mutex) call.lock_word = read_word<std::uint32_t>(pid, *mutex);
           call.hold_count = read_word<std::uint32_t>(
               pid, thread_pointer + static_cast<std::uint64_t>(*options.hold_count_offset));
         }
       }
-      if (call.number == SYS_rt_sigaction && call.args[1] != 0)
-        call.given_bytes = read_child(pid, call.args[1], 32);
-      if (call.number == SYS_rt_sigprocmask && call.args[1] != 0)
+      if (call.number == target::rt_sigaction && call.args[1] != 0)
+        call.given_bytes = read_child(pid, call.args[1], 4 * target::word_size);
+      if (call.number == target::rt_sigprocmask && call.args[1] != 0)
         call.given_bytes = read_child(pid, call.args[1], 8);
       pending = plan ? plan(call, seen[call.number]++) : Fault{};
       if (pending.kind != Fault::none) {
@@ -203,16 +211,9 @@ std::string Observed::dump() const {
 namespace {
 
 // The calls that read or write a descriptor's contents, by name and by the
-// host's number (natively the host is the program's machine).
-struct StreamCallName {
-  long number;
-  const char* name;
-};
-constexpr StreamCallName stream_call_names[] = {
-    {SYS_read, "read"},        {SYS_write, "write"},     {SYS_readv, "readv"},
-    {SYS_writev, "writev"},    {SYS_pread64, "pread64"}, {SYS_pwrite64, "pwrite64"},
-    {SYS_preadv, "preadv"},    {SYS_pwritev, "pwritev"}, {SYS_preadv2, "preadv2"},
-    {SYS_pwritev2, "pwritev2"}};
+// number the program's kernel gives them (target.h); the emulator's log
+// names them.
+constexpr const auto& stream_call_names = target::stream_calls;
 
 Observed observe_traced(const Launch& launch, const std::function<void()>& started) {
   const Trace t = trace(launch);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "child.h"
+#include "target.h"
 
 namespace test {
 
@@ -59,13 +60,15 @@ inline constexpr std::uint64_t arch_set_fs = 0x1002;
 
 // The calls of every ordinary run: set the thread pointer, ignore SIGPIPE
 // and SIGXFSZ, write the text and the line end, exit.
-inline const std::vector<long> usual_calls = {SYS_arch_prctl, SYS_rt_sigaction, SYS_rt_sigaction,
-                                              SYS_write,      SYS_write,        SYS_exit_group};
+inline const std::vector<long> usual_calls = {target::thread_call,  target::rt_sigaction,
+                                              target::rt_sigaction, target::write,
+                                              target::write,        target::exit_group};
 
 struct TraceOptions {
   // Where the hold count lies relative to the thread pointer (the argument
-  // of arch_prctl(ARCH_SET_FS)); the print mutex's address is the word at
-  // the thread pointer + 8.  Unset: the lock is not read.
+  // of arch_prctl(ARCH_SET_FS), or the base set_thread_area installs); the
+  // print mutex's address is the word after the control block's self
+  // pointer.  Unset: the lock is not read.
   std::optional<std::int64_t> hold_count_offset;
   // Fills this many bytes below the new program's stack pointer with 0xAA
   // at the exec stop, so that memory the start-up must clear is not the

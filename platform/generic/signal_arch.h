@@ -20,7 +20,7 @@ struct KernelSigaction {
   unsigned long handler;
   unsigned long flags;
   unsigned long restorer_or_mask;
-  unsigned long mask[sizeof(std::uint64_t) / sizeof(unsigned long)];
+  unsigned long mask[sizeof(unsigned long) == 8 ? 1 : 2];
 };
 
 // 64 bits even where unsigned long has 32: the kernel refuses any other size

@@ -23,7 +23,9 @@ static_assert(sys::exit_group == __NR_exit_group, "exit_group");
 // The machine table's THREAD_CALL, which only a kernel that knows the number
 // would catch: another ABI's number for it may be one that kernel also takes.
 // Else x86-64's arch_prctl (i686's headers name both, and it uses the first).
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): pastes the call's name onto the header's prefix
 #define KERNEL_NUMBER(name) KERNEL_NUMBER_OF(name)
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): the second step, after the name's expansion
 #define KERNEL_NUMBER_OF(name) __NR_##name
 #ifdef GREETING_THREAD_CALL
 static_assert(sys::GREETING_THREAD_CALL == KERNEL_NUMBER(GREETING_THREAD_CALL),
