@@ -12,8 +12,18 @@ if(NOT git_program)
   return()
 endif()
 execute_process(COMMAND ${git_program} -C ${CPACK_GREETING_SOURCE_DIR} rev-parse --show-toplevel
-  OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE not_a_checkout)
-if(not_a_checkout OR NOT top STREQUAL CPACK_GREETING_SOURCE_DIR)
+  OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_VARIABLE refusal
+  RESULT_VARIABLE failed)
+# Only a folder outside any work tree keeps all its files: git refusing a
+# checkout (one owned by another user, say) would otherwise ship the
+# untracked files without a word.
+if(failed)
+  if(refusal MATCHES "not a git repository")
+    return()
+  endif()
+  message(FATAL_ERROR "git cannot list the tracked files of ${CPACK_GREETING_SOURCE_DIR}: ${refusal}")
+endif()
+if(NOT top STREQUAL CPACK_GREETING_SOURCE_DIR)
   return()
 endif()
 execute_process(COMMAND ${git_program} -C ${CPACK_GREETING_SOURCE_DIR} -c core.quotePath=false

@@ -7,8 +7,10 @@
 # inside a folder named build/, as a checkout may well lie, holding the same
 # tracked files.
 # Usage: source_package.sh CMAKE CPACK SOURCE_DIR BUILD_DIR
-# Exits 77 (skipped) without git or outside a git checkout; fails with
-# git's own message when git refuses the checkout for another reason.
+# As root, last, the clone owned by another user and not trusted: the
+# package must stop with git's message.  Exits 77 (skipped) without git or
+# outside a git checkout; fails with git's own message when git refuses the
+# checkout for another reason.
 set -euo pipefail
 cmake=$1 cpack=$2 source=$3 build=$4
 command -v git >/dev/null || { echo "SKIPPED: git not found: install git"; exit 77; }
@@ -61,4 +63,26 @@ git clone -q --upload-pack="git -c safe.directory=$source_top/.git upload-pack" 
 timeout 120 "$cmake" -S "$clone" -B "$clone/build/release" -G Ninja -DBUILD_TESTING=OFF \
   >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
 check "$clone" "$clone/build/release" "a clone inside build/"
+
+# A checkout that git refuses stops the source package with git's message:
+# packing it whole would ship its untracked files without a word.
+if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
+  touch "$clone/untracked-scratch"
+  chown -R nobody "$clone"
+  unset GIT_CONFIG_COUNT GIT_CONFIG_KEY_0 GIT_CONFIG_VALUE_0 GIT_CONFIG_KEY_1 GIT_CONFIG_VALUE_1
+  if git -C "$clone" rev-parse --show-toplevel >/dev/null 2>&1; then
+    echo "a checkout owned by another user: not checked, git's own configuration trusts it"
+  elif timeout 120 "$cpack" --config "$clone/build/release/CPackSourceConfig.cmake" \
+    -B "$work/refused" >"$work/log" 2>&1; then
+    echo "FAIL: a checkout git refuses was packed: $(tar -tzf "$work"/refused/greeting-*.tar.gz |
+      grep -c untracked-scratch) untracked file(s) in it"
+    status=1
+  elif grep -q "dubious ownership" "$work/log"; then
+    echo "a checkout owned by another user: the package stops with git's message"
+  else
+    cat "$work/log"
+    echo "FAIL: a checkout git refuses: cpack failed, but not with git's message"
+    status=1
+  fi
+fi
 exit $status
