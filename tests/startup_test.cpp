@@ -33,7 +33,7 @@ ProbeResult run_probe(const std::string& path, StreamFactory err = pipe_to_paren
 }
 
 TEST(StartUp, LaysOutThreadLocalStorageAsCompiledCodeExpects) {
-  auto r = run_probe(TLS_PROBE);
+  auto r = run_probe(probe_path("tls_probe"));
   EXPECT_TRUE(r.outcome.exited_zero()) << r.outcome.describe();
   EXPECT_EQ(r.out, "ok\n");
 }
@@ -45,7 +45,7 @@ TEST(StartUp, ThreadLocalZeroDataIsZeroWhateverTheStackHeld) {
   SKIP_UNDER_EMULATION("ptrace would fill the emulator's stack, not the program's");
   const Streams s{dev_null(), pipe_to_parent(), pipe_to_parent()};
   Launch launch;
-  launch.path = TLS_PROBE;
+  launch.path = probe_path("tls_probe");
   s.attach(launch);
   TraceOptions options;
   options.dirty_stack_bytes = std::size_t{16} * 1024;
@@ -57,8 +57,8 @@ TEST(StartUp, ThreadLocalZeroDataIsZeroWhateverTheStackHeld) {
 }
 
 TEST(StartUp, RunsAProgramWithoutThreadLocalStorage) {
-  ASSERT_EQ(ElfImage(NO_TLS_PROBE).count(PT_TLS), 0) << "the fixture should have no TLS segment";
-  auto r = run_probe(NO_TLS_PROBE);
+  ASSERT_EQ(ElfImage(probe_path("no_tls_probe")).count(PT_TLS), 0) << "the fixture should have no TLS segment";
+  auto r = run_probe(probe_path("no_tls_probe"));
   EXPECT_TRUE(r.outcome.exited_zero()) << r.outcome.describe();
   EXPECT_EQ(r.out, "ok\n");
 }
@@ -75,7 +75,7 @@ void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 class RefusedStartUp : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedStartUp, EndsWithStatus127AndWritesNothing) {
-  auto r = run_probe(GetParam().probe);
+  auto r = run_probe(probe_path(GetParam().probe));
   ASSERT_TRUE(WIFEXITED(r.outcome.status)) << r.outcome.describe();
   EXPECT_EQ(WEXITSTATUS(r.outcome.status), 127);
   EXPECT_EQ(r.out, "");
@@ -83,8 +83,8 @@ TEST_P(RefusedStartUp, EndsWithStatus127AndWritesNothing) {
 }
 
 const RefusedCase refused_cases[] = {
-    {"too_big", TLS_TOO_BIG_PROBE},
-    {"aligned_beyond_64", TLS_OVERALIGNED_PROBE},
+    {"too_big", "tls_too_big_probe"},
+    {"aligned_beyond_64", "tls_overaligned_probe"},
 };
 
 INSTANTIATE_TEST_SUITE_P(ThreadLocalStorage, RefusedStartUp, testing::ValuesIn(refused_cases),
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(ThreadLocalStorage, RefusedStartUp, testing::ValuesIn(r
 TEST(StartUp, RunsInitialisersInOrderBeforeMainWithSignalsAlreadySet) {
   // The first initialiser writes to a pipe whose reader has gone: SIGPIPE
   // must already be ignored then.
-  auto r = run_probe(INIT_PROBE, pipe_reader_gone);
+  auto r = run_probe(probe_path("init_probe"), pipe_reader_gone);
   EXPECT_TRUE(r.outcome.exited_zero()) << r.outcome.describe();
   EXPECT_EQ(r.out, "preinit\ninit\nmain\n");
 }
