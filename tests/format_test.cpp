@@ -12,8 +12,7 @@ namespace {
 
 TEST(Format, IsAStaticExecutableForItsMachine) {
   ElfImage image(greeting_path());
-  ASSERT_GE(image.bytes.size(),
-            pointer_size() == 8 ? sizeof(Elf64_Ehdr) : sizeof(Elf32_Ehdr));
+  ASSERT_GE(image.bytes.size(), pointer_size() == 8 ? sizeof(Elf64_Ehdr) : sizeof(Elf32_Ehdr));
   EXPECT_EQ(image.bytes.compare(0, 4, "\177ELF"), 0);
   EXPECT_EQ(image.header.e_ident[EI_CLASS], pointer_size() == 8 ? ELFCLASS64 : ELFCLASS32);
   // The build's machine (EM_X86_64, EM_AARCH64 or EM_RISCV), given as a

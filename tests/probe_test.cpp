@@ -20,8 +20,8 @@ namespace {
 struct ProbeCase {
   const char* name;
   const char* probe;  // cppcheck-suppress unusedStructMember ; read through GetParam()
-  const char* err;   // cppcheck-suppress unusedStructMember ; what standard error receives
-  int status;        // cppcheck-suppress unusedStructMember ; the exit status it ends with
+  const char* err;    // cppcheck-suppress unusedStructMember ; what standard error receives
+  int status;         // cppcheck-suppress unusedStructMember ; the exit status it ends with
 };
 
 void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }

@@ -57,7 +57,8 @@ TEST(StartUp, ThreadLocalZeroDataIsZeroWhateverTheStackHeld) {
 }
 
 TEST(StartUp, RunsAProgramWithoutThreadLocalStorage) {
-  ASSERT_EQ(ElfImage(probe_path("no_tls_probe")).count(PT_TLS), 0) << "the fixture should have no TLS segment";
+  ASSERT_EQ(ElfImage(probe_path("no_tls_probe")).count(PT_TLS), 0)
+      << "the fixture should have no TLS segment";
   auto r = run_probe(probe_path("no_tls_probe"));
   EXPECT_TRUE(r.outcome.exited_zero()) << r.outcome.describe();
   EXPECT_EQ(r.out, "ok\n");
