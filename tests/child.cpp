@@ -21,29 +21,6 @@
 
 namespace test {
 
-const char* greeting_path() {
-  const char* from_env = std::getenv("GREETING_EXECUTABLE");
-  return from_env != nullptr ? from_env : GREETING_EXECUTABLE;
-}
-
-const char* thread_pointer_call() { return GREETING_THREAD_CALL; }
-
-const std::string& emulator() {
-  static const std::string path = [] {
-    const char* from_env = std::getenv("GREETING_EMULATOR");
-    return std::string(from_env != nullptr ? from_env : GREETING_EMULATOR);
-  }();
-  return path;
-}
-
-const std::string& emulator_cpu() {
-  static const std::string cpu = [] {
-    const char* from_env = std::getenv("GREETING_EMULATOR_CPU");
-    return std::string(from_env != nullptr ? from_env : GREETING_EMULATOR_CPU);
-  }();
-  return cpu;
-}
-
 namespace {
 [[noreturn]] void die(const char* what) {
   (void)std::fprintf(stderr, "test harness: %s: %s\n", what, std::strerror(errno));

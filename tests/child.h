@@ -16,8 +16,17 @@
 
 namespace test {
 
-// The path of the executable under test, fixed when the tests are built.
+// The path of the executable under test, fixed when the tests are built
+// (tests/test_config.cpp); GREETING_EXECUTABLE in the environment overrides it.
 const char* greeting_path();
+// The path of one of the probes built like the program (tests/fixtures).
+std::string probe_path(const char* name);
+// The machine under test: its ELF e_machine number and its pointer size in
+// bytes, from the machine table.
+int elf_machine();
+int pointer_size();
+// The library preloaded into the emulator while its log is read (tracer.cpp).
+const char* emulator_preload();
 
 // The emulator that runs the programs under test when they are built for
 // another machine; empty when they run natively.  spawn() starts every

@@ -12,13 +12,12 @@ namespace {
 
 TEST(Format, IsAStaticExecutableForItsMachine) {
   ElfImage image(greeting_path());
-  ASSERT_GE(image.bytes.size(),
-            GREETING_POINTER_SIZE == 8 ? sizeof(Elf64_Ehdr) : sizeof(Elf32_Ehdr));
+  ASSERT_GE(image.bytes.size(), pointer_size() == 8 ? sizeof(Elf64_Ehdr) : sizeof(Elf32_Ehdr));
   EXPECT_EQ(image.bytes.compare(0, 4, "\177ELF"), 0);
-  EXPECT_EQ(image.header.e_ident[EI_CLASS], GREETING_POINTER_SIZE == 8 ? ELFCLASS64 : ELFCLASS32);
+  EXPECT_EQ(image.header.e_ident[EI_CLASS], pointer_size() == 8 ? ELFCLASS64 : ELFCLASS32);
   // The build's machine (EM_X86_64, EM_AARCH64 or EM_RISCV), given as a
   // number: the host's <elf.h> need not know the others.
-  EXPECT_EQ(image.header.e_machine, GREETING_ELF_MACHINE);
+  EXPECT_EQ(image.header.e_machine, elf_machine());
   EXPECT_EQ(image.header.e_type, ET_EXEC) << "a PIE would have to relocate itself";
   EXPECT_EQ(image.count(PT_INTERP), 0) << "no program interpreter";
   EXPECT_EQ(image.count(PT_DYNAMIC), 0) << "no dynamic section";

@@ -19,9 +19,9 @@ namespace {
 
 struct ProbeCase {
   const char* name;
-  const char* path;  // cppcheck-suppress unusedStructMember ; read through GetParam()
-  const char* err;   // cppcheck-suppress unusedStructMember ; what standard error receives
-  int status;        // cppcheck-suppress unusedStructMember ; the exit status it ends with
+  const char* probe;  // cppcheck-suppress unusedStructMember ; read through GetParam()
+  const char* err;    // cppcheck-suppress unusedStructMember ; what standard error receives
+  int status;         // cppcheck-suppress unusedStructMember ; the exit status it ends with
 };
 
 void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.name; }
@@ -32,7 +32,7 @@ TEST_P(Probe, ChecksPassInsideTheProgram) {
   const ProbeCase& c = GetParam();
   const Streams s{dev_null(), pipe_to_parent(), pipe_to_parent()};
   Launch launch;
-  launch.path = c.path;
+  launch.path = probe_path(c.probe);
   s.attach(launch);
   const pid_t pid = spawn(launch);
   s.started();
@@ -47,16 +47,16 @@ TEST_P(Probe, ChecksPassInsideTheProgram) {
 
 const ProbeCase probe_cases[] = {
     // Ends with exit_group(3), so the status shows that call's argument.
-    {"every_system_call_answers_as_the_kernel_should", SYSCALL_PROBE, "written\n", 3},
-    {"the_print_mutex_is_held_at_each_write", LOCK_PROBE, "Hello World!\n", 0},
-    {"thread_local_storage_over_a_dirty_stack", TLS_PROBE_DIRTY, "", 0},
-    {"thread_local_storage_aligned_to_16_over_a_dirty_stack", TLS_SMALL_PROBE_DIRTY, "\n", 0},
+    {"every_system_call_answers_as_the_kernel_should", "syscall_probe", "written\n", 3},
+    {"the_print_mutex_is_held_at_each_write", "lock_probe", "Hello World!\n", 0},
+    {"thread_local_storage_over_a_dirty_stack", "tls_probe_dirty", "", 0},
+    {"thread_local_storage_aligned_to_16_over_a_dirty_stack", "tls_small_probe_dirty", "\n", 0},
     // The program's own TLS alone: its hold count and the mutex beside it.
-    {"the_print_mutex_is_held_at_each_write_over_a_dirty_stack", LOCK_PROBE_DIRTY, "Hello World!\n",
-     0},
+    {"the_print_mutex_is_held_at_each_write_over_a_dirty_stack", "lock_probe_dirty",
+     "Hello World!\n", 0},
     // Shapes at the start-up's boundaries (StartUp.BoundaryProbesHaveTheirShapes).
-    {"one_word_of_thread_local_storage_over_a_dirty_stack", TLS_WORD_PROBE_DIRTY, "\n", 0},
-    {"thread_local_storage_filling_the_block_over_a_dirty_stack", TLS_FULL_PROBE_DIRTY, "", 0},
+    {"one_word_of_thread_local_storage_over_a_dirty_stack", "tls_word_probe_dirty", "\n", 0},
+    {"thread_local_storage_filling_the_block_over_a_dirty_stack", "tls_full_probe_dirty", "", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(BuiltLikeTheProgram, Probe, testing::ValuesIn(probe_cases),

@@ -34,7 +34,7 @@ ProbeResult run_probe(const std::string& path, StreamFactory err = pipe_to_paren
 }
 
 TEST(StartUp, LaysOutThreadLocalStorageAsCompiledCodeExpects) {
-  auto r = run_probe(TLS_PROBE);
+  auto r = run_probe(probe_path("tls_probe"));
   EXPECT_TRUE(r.outcome.exited_zero()) << r.outcome.describe();
   EXPECT_EQ(r.out, "ok\n");
 }
@@ -46,7 +46,7 @@ TEST(StartUp, ThreadLocalZeroDataIsZeroWhateverTheStackHeld) {
   SKIP_UNDER_EMULATION("ptrace would fill the emulator's stack, not the program's");
   const Streams s{dev_null(), pipe_to_parent(), pipe_to_parent()};
   Launch launch;
-  launch.path = TLS_PROBE;
+  launch.path = probe_path("tls_probe");
   s.attach(launch);
   TraceOptions options;
   options.dirty_stack_bytes = std::size_t{16} * 1024;
@@ -58,8 +58,9 @@ TEST(StartUp, ThreadLocalZeroDataIsZeroWhateverTheStackHeld) {
 }
 
 TEST(StartUp, RunsAProgramWithoutThreadLocalStorage) {
-  ASSERT_EQ(ElfImage(NO_TLS_PROBE).count(PT_TLS), 0) << "the fixture should have no TLS segment";
-  auto r = run_probe(NO_TLS_PROBE);
+  ASSERT_EQ(ElfImage(probe_path("no_tls_probe")).count(PT_TLS), 0)
+      << "the fixture should have no TLS segment";
+  auto r = run_probe(probe_path("no_tls_probe"));
   EXPECT_TRUE(r.outcome.exited_zero()) << r.outcome.describe();
   EXPECT_EQ(r.out, "ok\n");
 }
@@ -76,7 +77,7 @@ void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 class RefusedStartUp : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedStartUp, EndsWithStatus127AndWritesNothing) {
-  auto r = run_probe(GetParam().probe);
+  auto r = run_probe(probe_path(GetParam().probe));
   ASSERT_TRUE(WIFEXITED(r.outcome.status)) << r.outcome.describe();
   EXPECT_EQ(WEXITSTATUS(r.outcome.status), 127);
   EXPECT_EQ(r.out, "");
@@ -84,9 +85,9 @@ TEST_P(RefusedStartUp, EndsWithStatus127AndWritesNothing) {
 }
 
 const RefusedCase refused_cases[] = {
-    {"too_big", TLS_TOO_BIG_PROBE},
-    {"aligned_beyond_64", TLS_OVERALIGNED_PROBE},
-    {"one_byte_beyond_the_block", TLS_FULL_PLUS_ONE_PROBE_DIRTY},
+    {"too_big", "tls_too_big_probe"},
+    {"aligned_beyond_64", "tls_overaligned_probe"},
+    {"one_byte_beyond_the_block", "tls_full_plus_one_probe_dirty"},
 };
 
 INSTANTIATE_TEST_SUITE_P(ThreadLocalStorage, RefusedStartUp, testing::ValuesIn(refused_cases),
@@ -102,12 +103,12 @@ TEST(StartUp, BoundaryProbesHaveTheirShapes) {
   };
   const Shape shapes[] = {
       // The print lock's hold count beside the probe's word: two words.
-      {TLS_WORD_PROBE_DIRTY, 8, 4, true},
-      {TLS_FULL_PROBE_DIRTY, 256, 1, true},
-      {TLS_FULL_PLUS_ONE_PROBE_DIRTY, 257, 1, true},
+      {"tls_word_probe_dirty", 8, 4, true},
+      {"tls_full_probe_dirty", 256, 1, true},
+      {"tls_full_plus_one_probe_dirty", 257, 1, true},
   };
   for (const Shape& shape : shapes) {
-    const ElfImage image(shape.probe);
+    const ElfImage image(probe_path(shape.probe));
     ASSERT_EQ(image.count(PT_TLS), 1) << shape.probe;
     for (const auto& segment : image.segments) {
       if (segment.p_type != PT_TLS) continue;
@@ -121,7 +122,7 @@ TEST(StartUp, BoundaryProbesHaveTheirShapes) {
 TEST(StartUp, RunsInitialisersInOrderBeforeMainWithSignalsAlreadySet) {
   // The first initialiser writes to a pipe whose reader has gone: SIGPIPE
   // must already be ignored then.
-  auto r = run_probe(INIT_PROBE, pipe_reader_gone);
+  auto r = run_probe(probe_path("init_probe"), pipe_reader_gone);
   EXPECT_TRUE(r.outcome.exited_zero()) << r.outcome.describe();
   EXPECT_EQ(r.out, "preinit\ninit\nmain\n");
 }

@@ -286,7 +286,7 @@ Observed observe_emulated(Launch launch, const std::function<void()>& started) {
   // The preloaded library keeps the emulator's own files off descriptors
   // 0-2, which the log would otherwise take from a launch that closed them;
   // -U keeps it out of the program's environment.
-  launch.env.push_back(std::string("LD_PRELOAD=") + GREETING_EMULATOR_PRELOAD);
+  launch.env.push_back(std::string("LD_PRELOAD=") + emulator_preload());
   launch.emulator_args.insert(launch.emulator_args.begin(),
                               {"-U", "LD_PRELOAD", "-strace", "-D", fifo});
   const pid_t pid = spawn(launch);
