@@ -70,7 +70,7 @@ greeting_machine(ppc64le TRIPLE powerpc64le-linux-gnu DEB ppc64el OCI ppc64le RP
     -chardev stdio,id=console -device spapr-vty,chardev=console)
 greeting_machine(s390x   TRIPLE s390x-linux-gnu   DEB s390x   OCI s390x   RPM s390x   ELF 22  QEMU qemu-s390x
   BYTES 1536 1792 STEPS 180 160
-  KERNEL linux-image-s390x SYSTEM qemu-system-s390x CONSOLE ttysclp0
+  KERNEL linux-image-s390x SYSTEM qemu-system-s390x=qemu-system-misc CONSOLE ttysclp0
   BOOT -M s390-ccw-virtio -serial stdio)
 greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64le RPM mips64el ELF 8 QEMU qemu-mips64el
   THREAD_CALL set_thread_area BYTES 1920 1920 STEPS 220 240
