@@ -8,6 +8,7 @@
 #include <elf.h>
 
 #include <bit>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -151,33 +152,29 @@ struct ElfImage {
       return static_cast<T>(__builtin_bswap16(v));
   }
 
-  // Every multi-byte field of the structures read here.
-  void to_host(Elf64_Ehdr& h) const {
+  // Every multi-byte field of the structures read here; the two classes
+  // name their fields alike, so one template serves each structure of both.
+  template <typename Header>
+  requires std::same_as<Header, Elf64_Ehdr> || std::same_as<Header, Elf32_Ehdr>
+  void to_host(Header& h) const {
     in_host_order(h.e_type, h.e_machine, h.e_version, h.e_entry, h.e_phoff, h.e_shoff, h.e_flags,
                   h.e_ehsize, h.e_phentsize, h.e_phnum, h.e_shentsize, h.e_shnum, h.e_shstrndx);
   }
-  void to_host(Elf64_Phdr& p) const {
+  template <typename Segment>
+  requires std::same_as<Segment, Elf64_Phdr> || std::same_as<Segment, Elf32_Phdr>
+  void to_host(Segment& p) const {
     in_host_order(p.p_type, p.p_flags, p.p_offset, p.p_vaddr, p.p_paddr, p.p_filesz, p.p_memsz,
                   p.p_align);
   }
-  void to_host(Elf64_Shdr& s) const {
+  template <typename Section>
+  requires std::same_as<Section, Elf64_Shdr> || std::same_as<Section, Elf32_Shdr>
+  void to_host(Section& s) const {
     in_host_order(s.sh_name, s.sh_type, s.sh_flags, s.sh_addr, s.sh_offset, s.sh_size, s.sh_link,
                   s.sh_info, s.sh_addralign, s.sh_entsize);
   }
-  void to_host(Elf64_Sym& s) const { in_host_order(s.st_name, s.st_shndx, s.st_value, s.st_size); }
-  void to_host(Elf32_Ehdr& h) const {
-    in_host_order(h.e_type, h.e_machine, h.e_version, h.e_entry, h.e_phoff, h.e_shoff, h.e_flags,
-                  h.e_ehsize, h.e_phentsize, h.e_phnum, h.e_shentsize, h.e_shnum, h.e_shstrndx);
-  }
-  void to_host(Elf32_Phdr& p) const {
-    in_host_order(p.p_type, p.p_flags, p.p_offset, p.p_vaddr, p.p_paddr, p.p_filesz, p.p_memsz,
-                  p.p_align);
-  }
-  void to_host(Elf32_Shdr& s) const {
-    in_host_order(s.sh_name, s.sh_type, s.sh_flags, s.sh_addr, s.sh_offset, s.sh_size, s.sh_link,
-                  s.sh_info, s.sh_addralign, s.sh_entsize);
-  }
-  void to_host(Elf32_Sym& s) const { in_host_order(s.st_name, s.st_shndx, s.st_value, s.st_size); }
+  template <typename Symbol>
+  requires std::same_as<Symbol, Elf64_Sym> || std::same_as<Symbol, Elf32_Sym>
+  void to_host(Symbol& s) const { in_host_order(s.st_name, s.st_shndx, s.st_value, s.st_size); }
 };
 
 }  // namespace test
