@@ -45,39 +45,42 @@ macro(greeting_machine name)
   endif()
 endmacro()
 
-# Budgets: x86-64 measured 1,272 / 1,360 bytes (lld adds a PT_PHDR header)
-# and 148 / 149 instructions; aarch64 1,328 / 1,504 and 154 / 172; riscv64
-# 1,368 / 1,432 and 149 / 176; ppc64le 1,632 / 1,768 and 194 / 200; s390x
-# 1,464 / 1,752 and 168 / 143; mips64el 1,824 / 1,840 and 203 / 224 (GNU ld
-# for both: the .MIPS.abiflags header and GCC's .gnu.attributes are the
-# bytes the others lack).
+# Budgets, each one small step above the measurement (16 bytes, and 2 % of
+# the instructions rounded up), so that a lost option shows: a budget is a
+# regression check, not a ceiling.  Measured: x86-64 1,272 / 1,360 bytes
+# (lld adds a PT_PHDR header) and 148 / 149 instructions; aarch64 1,328 /
+# 1,504 and 154 / 172; riscv64 1,368 / 1,432 and 149 / 176; ppc64le 1,632 /
+# 1,768 and 194 / 200; s390x 1,464 / 1,752 and 168 / 143; mips64el 1,824 /
+# 1,840 and 203 / 224 (GNU ld for both: the .MIPS.abiflags header and GCC's
+# .gnu.attributes are the bytes the others lack); i686 1,020 / 1,096 and
+# 174 / 183.
 greeting_machine(x86_64  TRIPLE x86_64-linux-gnu  DEB amd64   OCI amd64   RPM x86_64  ELF 62  QEMU qemu-x86_64
-  BYTES 1280 1400 STEPS 160 160
+  BYTES 1288 1376 STEPS 151 152
   KERNEL linux-image-amd64 SYSTEM qemu-system-x86_64=qemu-system-x86 CONSOLE ttyS1
   BOOT -accel tcg -cpu max -M q35 -serial null -serial stdio)
 greeting_machine(aarch64 TRIPLE aarch64-linux-gnu DEB arm64   OCI arm64   RPM aarch64 ELF 183 QEMU qemu-aarch64
-  BYTES 1536 1536 STEPS 180 180
+  BYTES 1344 1520 STEPS 158 176
   KERNEL linux-image-arm64 SYSTEM qemu-system-aarch64=qemu-system-arm CONSOLE ttyAMA0
   BOOT -M virt -cpu cortex-a57 -serial stdio)
 greeting_machine(riscv64 TRIPLE riscv64-linux-gnu DEB riscv64 OCI riscv64 RPM riscv64 ELF 243 QEMU qemu-riscv64
-  BYTES 1536 1536 STEPS 180 180
+  BYTES 1384 1448 STEPS 152 180
   KERNEL source SYSTEM qemu-system-riscv64=qemu-system-misc CONSOLE ttyS0
   BOOT -M virt -serial stdio)
 greeting_machine(ppc64le TRIPLE powerpc64le-linux-gnu DEB ppc64el OCI ppc64le RPM ppc64le ELF 21 QEMU qemu-ppc64le
-  BYTES 1664 1792 STEPS 210 210
+  BYTES 1648 1784 STEPS 198 204
   KERNEL linux-image-powerpc64le SYSTEM qemu-system-ppc64=qemu-system-ppc CONSOLE hvc1
   BOOT -M pseries -cpu power9 -chardev null,id=firmware -device spapr-vty,chardev=firmware
     -chardev stdio,id=console -device spapr-vty,chardev=console)
 greeting_machine(s390x   TRIPLE s390x-linux-gnu   DEB s390x   OCI s390x   RPM s390x   ELF 22  QEMU qemu-s390x
-  BYTES 1536 1792 STEPS 180 160
+  BYTES 1480 1768 STEPS 172 146
   KERNEL linux-image-s390x SYSTEM qemu-system-s390x=qemu-system-misc CONSOLE ttysclp0
   BOOT -M s390-ccw-virtio -serial stdio)
 greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64le RPM mips64el ELF 8 QEMU qemu-mips64el
-  THREAD_CALL set_thread_area BYTES 1920 1920 STEPS 220 240
+  THREAD_CALL set_thread_area BYTES 1840 1856 STEPS 208 229
   KERNEL linux-image-5kc-malta SYSTEM qemu-system-mips64el=qemu-system-mips CONSOLE ttyS0
   BOOT -M malta -cpu 5KEc -serial stdio)
 greeting_machine(i686    TRIPLE i686-linux-gnu    DEB i386    OCI 386     RPM i686    ELF 3   QEMU qemu-i386
-  POINTER 4 THREAD_CALL set_thread_area RUNS_ON x86_64 BYTES 1088 1152 STEPS 190 200
+  POINTER 4 THREAD_CALL set_thread_area RUNS_ON x86_64 BYTES 1036 1112 STEPS 178 187
   KERNEL linux-image-686 SYSTEM qemu-system-i386=qemu-system-x86 CONSOLE ttyS1
   BOOT -accel tcg -cpu max -M pc -serial null -serial stdio)
 # armhf measured 1,060 / 1,192 bytes and 170 / 205 instructions; armel
@@ -87,11 +90,11 @@ greeting_machine(i686    TRIPLE i686-linux-gnu    DEB i386    OCI 386     RPM i6
 # only for boards qemu does not emulate (marvell) or on which it oopses
 # before init runs (rpi on raspi0), so armel has no KERNEL.
 greeting_machine(armhf   TRIPLE arm-linux-gnueabihf DEB armhf OCI arm OCI_VARIANTS v7 RPM armv7hl ELF 40
-  QEMU qemu-arm QEMU_CPUS cortex-a7 POINTER 4 BYTES 1536 1664 STEPS 200 240
+  QEMU qemu-arm QEMU_CPUS cortex-a7 POINTER 4 BYTES 1076 1208 STEPS 174 210
   KERNEL linux-image-armmp SYSTEM qemu-system-arm CONSOLE ttyAMA0
   BOOT -M virt -cpu cortex-a15 -serial stdio)
 greeting_machine(armel   TRIPLE arm-linux-gnueabi DEB armel OCI arm OCI_VARIANTS v5 v6 RPM armv5tel ELF 40
-  QEMU qemu-arm QEMU_CPUS arm926 arm1176 POINTER 4 BYTES 1536 1664 STEPS 280 280)
+  QEMU qemu-arm QEMU_CPUS arm926 arm1176 POINTER 4 BYTES 1460 1596 STEPS 236 254)
 
 # The print lock's atomics as the disassembly shows them, for the test that
 # they keep their order (tests/lock_order.sh): what ends an atomic
