@@ -142,7 +142,11 @@ set(greeting_delay_slots_mips64el 1)
 # functions in its atomics.S.  What ends a read-modify-write there is the
 # call through r3 into the kernel's page, and what orders it is that the
 # address called is the compare-and-swap's (0xffff0fff - 63); the barrier
-# helper is called through ip.
+# helper is called through ip.  Each path through those functions must call
+# one of the helpers (greeting_helper: the barrier on the way out where
+# nothing was stored), and each compare-and-swap is followed by the branch
+# that makes it again where the helper did not store (greeting_retry, carry
+# clear); their paths follow ARM's branches, as armhf's do.
 set(greeting_rmw_end_armhf "^strex ")
 set(greeting_rmw_start_armhf "^ldrex ")
 set(greeting_acquire_armhf "after:^dmb( |$)")
@@ -154,15 +158,24 @@ set(greeting_delay_slots_armhf 0)
 set(greeting_rmw_end_armel "^blx r3$")
 set(greeting_acquire_armel "^sub r3, r3, #63")
 set(greeting_release_armel "^sub r3, r3, #63")
+set(greeting_branch_armel "${greeting_branch_armhf}")
+set(greeting_jump_armel "${greeting_jump_armhf}")
+set(greeting_leave_armel "^(bx[a-z]* |blx?[a-z]* |pop[a-z]* .*pc|ldm.*pc)")
+set(greeting_delay_slots_armel 0)
+set(greeting_helper_armel "^blx (r3|ip)$")
+set(greeting_retry_armel "^bcc ")
 
 # A machine whose kernel may change argument registers across a system call
 # (ppc64's r4-r12) has its calls read from the disassembly, for arguments
 # reused from before the last call (tests/syscall_registers.sh): the system
 # call and function call instructions, the mnemonics that write no register
-# of their first operand, the number's register and the argument registers.
+# of their first operand, the number's register and the argument registers;
+# the paths to each call follow the branches and jumps above, and end at a
+# plain return or an indirect jump (greeting_syscall_end).
 # The other machines' kernels keep every argument register.
 set(greeting_syscall_ppc64le "^sc$")
 set(greeting_call_ppc64le "^bl ")
+set(greeting_syscall_end_ppc64le "^(blr|bctr)$")
 set(greeting_no_write_ppc64le "^(st|cmp|t[dw]|mt|b|dcb|icb)")
 set(greeting_syscall_number_ppc64le r0)
 set(greeting_syscall_arguments_ppc64le "r3 r4 r5 r6 r7 r8")
