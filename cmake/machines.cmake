@@ -52,7 +52,7 @@ endmacro()
 # 1,504 and 154 / 172; riscv64 1,368 / 1,432 and 149 / 176; ppc64le 1,632 /
 # 1,768 and 194 / 200; s390x 1,464 / 1,752 and 168 / 143; mips64el 1,824 /
 # 1,840 and 203 / 224 (GNU ld for both: the .MIPS.abiflags header and GCC's
-# .gnu.attributes are the bytes the others lack); i686 1,020 / 1,096 and
+# .gnu.attributes are the bytes the others lack); i686 1,016 / 1,092 and
 # 174 / 183.
 greeting_machine(x86_64  TRIPLE x86_64-linux-gnu  DEB amd64   OCI amd64   RPM x86_64  ELF 62  QEMU qemu-x86_64
   BYTES 1288 1376 STEPS 151 152
@@ -80,21 +80,21 @@ greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64
   KERNEL linux-image-5kc-malta SYSTEM qemu-system-mips64el=qemu-system-mips CONSOLE ttyS0
   BOOT -M malta -cpu 5KEc -serial stdio)
 greeting_machine(i686    TRIPLE i686-linux-gnu    DEB i386    OCI 386     RPM i686    ELF 3   QEMU qemu-i386
-  POINTER 4 THREAD_CALL set_thread_area RUNS_ON x86_64 BYTES 1036 1112 STEPS 178 187
+  POINTER 4 THREAD_CALL set_thread_area RUNS_ON x86_64 BYTES 1032 1108 STEPS 178 187
   KERNEL linux-image-686 SYSTEM qemu-system-i386=qemu-system-x86 CONSOLE ttyS1
   BOOT -accel tcg -cpu max -M pc -serial null -serial stdio)
-# armhf measured 1,060 / 1,192 bytes and 170 / 205 instructions; armel
-# 1,444 / 1,580 and 231 / 249 (its atomics and thread pointer are calls to
+# armhf measured 1,052 / 1,188 bytes and 170 / 205 instructions; armel
+# 1,436 / 1,576 and 231 / 249 (its atomics and thread pointer are calls to
 # the kernel's helpers, whose instructions the log counts too).  One armel
 # program serves the image's arm/v5 and arm/v6.  Debian ships armel kernels
 # only for boards qemu does not emulate (marvell) or on which it oopses
 # before init runs (rpi on raspi0), so armel has no KERNEL.
 greeting_machine(armhf   TRIPLE arm-linux-gnueabihf DEB armhf OCI arm OCI_VARIANTS v7 RPM armv7hl ELF 40
-  QEMU qemu-arm QEMU_CPUS cortex-a7 POINTER 4 BYTES 1076 1208 STEPS 174 210
+  QEMU qemu-arm QEMU_CPUS cortex-a7 POINTER 4 BYTES 1068 1204 STEPS 174 210
   KERNEL linux-image-armmp SYSTEM qemu-system-arm CONSOLE ttyAMA0
   BOOT -M virt -cpu cortex-a15 -serial stdio)
 greeting_machine(armel   TRIPLE arm-linux-gnueabi DEB armel OCI arm OCI_VARIANTS v5 v6 RPM armv5tel ELF 40
-  QEMU qemu-arm QEMU_CPUS arm926 arm1176 POINTER 4 BYTES 1460 1596 STEPS 236 254)
+  QEMU qemu-arm QEMU_CPUS arm926 arm1176 POINTER 4 BYTES 1452 1592 STEPS 236 254)
 
 # The print lock's atomics as the disassembly shows them, for the test that
 # they keep their order (tests/platform/lock_order.sh): what ends an atomic
