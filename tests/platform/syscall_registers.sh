@@ -13,7 +13,8 @@
 # address order, where a write on one branch alone, or one before a loop
 # whose body calls, would count: the paths follow conditional branches both
 # ways and jumps one way (BRANCH, JUMP, whose last operand is the target),
-# and with DELAY_SLOTS 1 the instruction after a branch runs on both ways.
+# and with DELAY_SLOTS 1 the instruction after a branch runs on both ways,
+# and the one after a call before the callee.
 # No path goes on after a plain return or an indirect jump (END); a
 # conditional return goes on to the next instruction.
 # usage: syscall_registers.sh OBJDUMP HEADER SYSCALL CALL NO_WRITE NUMBER ARGUMENTS
@@ -90,6 +91,8 @@ for program in "$@"; do
         while (top > 0) {
           i = work[top--]
           out = step(i, in_state[i])
+          # A call'"'"'s delay slot runs before the callee, which may change what it set.
+          if (delay && i > 0 && code[i - 1] ~ call) out = first_set "|"
           # With a delay slot, the branch before decides where the slot goes on.
           from = i
           if (delay && i > 0 && (code[i - 1] ~ branch || code[i - 1] ~ jump || code[i - 1] ~ end)) from = i - 1
