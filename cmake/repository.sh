@@ -86,7 +86,7 @@ for package in "${rpms[@]}"; do
   cp "$package" "$out/rpm/"
   rpmsign --addsign --define "__gpg $(command -v gpg)" --define "_gpg_name $fingerprint" \
     --define "_gpg_sign_cmd_extra_args --batch --faked-system-time $time! --digest-algo sha512" \
-    "$out/rpm/$(basename "$package")" 2>&1 | { grep -v 'faked system time\|GPG_TTY' || true; } >&2
+    "$out/rpm/$(basename "$package")" 2>&1 >/dev/null | { grep -v 'faked system time\|GPG_TTY' || true; } >&2
 done
 touch -d "@$epoch" "$out"/rpm/*.rpm
 createrepo_c --quiet --no-database --revision "$epoch" --set-timestamp-to-revision --workers 1 \
