@@ -25,6 +25,8 @@ mkdir -p "$out"
 if [ -f "$key" ]; then
   export GNUPGHOME=$out/gnupg
   mkdir -m 700 "$GNUPGHOME"
+  # The secret key leaves the output, and its agent ends, however this ends.
+  trap 'gpgconf --kill gpg-agent; rm -rf "$GNUPGHOME"' EXIT
   gpg --batch --quiet --import "$key"
   key=$(gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" {print $10; exit}')
   [ -n "$key" ] || { echo "repository.sh: no secret key in $3" >&2; exit 1; }
@@ -96,5 +98,4 @@ sign --armor --detach-sign -o "$out/rpm/repodata/repomd.xml.asc" "$out/rpm/repod
 gpg --batch --export --export-options export-minimal "$fingerprint" >"$out/greeting-archive-keyring.gpg"
 gpg --batch --armor --export --export-options export-minimal "$fingerprint" \
   >"$out/greeting-archive-keyring.asc"
-[ "${GNUPGHOME:-}" != "$out/gnupg" ] || { gpgconf --kill gpg-agent; rm -rf "$GNUPGHOME"; }
 echo "Repositories of ${architectures[*]} in $out, signed by $fingerprint"
