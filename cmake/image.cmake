@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The container image of just the program, for every architecture in
 # GREETING_IMAGE_ARCHITECTURES: `cmake --build <tree> --target image` makes
-# image/oci (an OCI image layout) and image/greeting-VERSION.oci.tar.  This
+# image/oci (an OCI image layout) and image/greeting-VERSION.oci.tar, with each
+# program's SBOM and provenance as the index's attestations.  This
 # machine's program is this tree's, stripped; the others are Release builds
 # with the GCC toolchain file, made in image/<machine>-build.
 include(ExternalProject)
@@ -45,13 +46,18 @@ foreach(platform IN LISTS greeting_image_order)
     message(FATAL_ERROR "GREETING_IMAGE_ARCHITECTURES: no machine has the platform ${platform}")
   endif()
   set(program ${greeting_image_dir}/${machine}/bin/greeting)
+  # Its SBOM and provenance, which its build writes beside its packages.
+  set(statements ${greeting_image_dir}/${machine}-build/greeting-${PROJECT_VERSION}-Linux-${machine})
+  if(machine STREQUAL GREETING_ARCH)
+    set(statements ${CMAKE_BINARY_DIR}/greeting-${PROJECT_VERSION}-Linux-${machine})
+  endif()
   if(machine IN_LIST greeting_image_built)
     # Its rule exists: this platform names the same program.
   elseif(machine STREQUAL GREETING_ARCH)
     add_custom_command(OUTPUT ${program}
       COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --strip
         --prefix ${greeting_image_dir}/${machine} > /dev/null
-      DEPENDS greeting documents VERBATIM)
+      DEPENDS greeting documents attestations VERBATIM)
     list(APPEND greeting_image_depends ${program})
   else()
     # The GCC toolchain file's compiler for this machine.
@@ -77,7 +83,7 @@ foreach(platform IN LISTS greeting_image_order)
   list(APPEND greeting_image_built ${machine})
   list(APPEND greeting_image_platforms ${platform})
   list(APPEND greeting_image_elf ${platform}=${greeting_ELF_${machine}})
-  list(APPEND greeting_image_programs ${platform}=${program})
+  list(APPEND greeting_image_programs ${platform}=${program}=${statements})
 endforeach()
 # Said once, and only when the image is built: a build of the program alone
 # has no use for the news.
