@@ -106,4 +106,28 @@ if(greeting_image_platforms)
     DEPENDS ${greeting_image_depends}
     USES_TERMINAL VERBATIM
     COMMENT "Container image of ${greeting_image_platforms}")
+
+  # The signed push, with the key that signs the package repositories
+  # (GREETING_SIGNING_KEY, cmake/repository.cmake); never unsigned.
+  set(GREETING_IMAGE_REPOSITORY "" CACHE STRING
+    "Where the image_push target pushes the signed image: registry/name, as users will pull it")
+  if(NOT GREETING_SIGNING_KEY OR NOT GREETING_IMAGE_REPOSITORY)
+    add_custom_target(image_push
+      COMMAND ${CMAKE_COMMAND} -E echo
+        "No signed push: configure with -DGREETING_SIGNING_KEY=KEYID or =FILE and -DGREETING_IMAGE_REPOSITORY=REGISTRY/NAME"
+      COMMAND ${CMAKE_COMMAND} -E false
+      VERBATIM)
+  else()
+    set(key "${GREETING_SIGNING_KEY}")
+    if(EXISTS "${key}")
+      get_filename_component(key "${key}" ABSOLUTE)
+    endif()
+    add_custom_target(image_push
+      COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/image_push.sh
+        ${greeting_image_dir}/greeting-${PROJECT_VERSION}.oci.tar ${PROJECT_VERSION} ${key}
+        ${GREETING_IMAGE_REPOSITORY}
+      USES_TERMINAL VERBATIM
+      COMMENT "Signed push of the image to ${GREETING_IMAGE_REPOSITORY}:${PROJECT_VERSION}")
+    add_dependencies(image_push image)
+  endif()
 endif()

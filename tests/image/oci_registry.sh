@@ -81,7 +81,6 @@ for who in greeting-test other-test; do
     >>"$work/gpg.log" 2>&1 || { echo "FAIL: gpg made no key: $(tail -1 "$work/gpg.log")"; exit 1; }
 done
 agent=$(gpg-connect-agent 'getinfo pid' /bye 2>/dev/null | sed -n 's/^D \([0-9]*\)$/\1/p')
-key=$(gpg --with-colons --list-keys greeting-test@example.org | awk -F: '$1 == "fpr" { print $10; exit }')
 other_key=$(gpg --with-colons --list-keys other-test@example.org | awk -F: '$1 == "fpr" { print $10; exit }')
 gpg --export greeting-test@example.org >"$work/greeting-test.gpg"
 # What a user writes: where this registry's signatures are, and a policy
@@ -93,11 +92,13 @@ printf 'docker:\n  %s:\n    lookaside: file://%s\n    lookaside-staging: file://
 jq -n --arg registry "$address" --arg key "$work/greeting-test.gpg" '{default: [{type: "insecureAcceptAnything"}],
   transports: {docker: {($registry): [{type: "signedBy", keyType: "GPGKeys", keyPath: $key}]}}}' >"$config/policy.json"
 
-# The push, as the README gives it: --all for every platform, signed, and no
-# TLS, which a local registry does not speak.
+# The push, as the image_push target makes it, with the key as a file: --all
+# for every platform, signed, and no TLS, which a local registry does not
+# speak.  skopeo finds the lookaside in the user's registries.d.
 ref=docker://$address/greeting:$version
-if ! timeout 120 skopeo copy --all --registries.d "$config/registries.d" --sign-by "$key" \
-  --dest-tls-verify=false "oci-archive:$archive:$version" "$ref" >"$work/push.log" 2>&1; then
+gpg --batch --export-secret-keys greeting-test@example.org >"$work/greeting-test.key"
+if ! HOME=$work/home timeout 120 bash "$(dirname "$0")/../../cmake/image_push.sh" "$archive" "$version" \
+  "$work/greeting-test.key" "$address/greeting" --dest-tls-verify=false >"$work/push.log" 2>&1; then
   echo "FAIL: skopeo copy: $(tail -3 "$work/push.log")"
   exit 1
 fi
