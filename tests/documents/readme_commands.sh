@@ -111,6 +111,8 @@ check_word() {  # check_word LINE_NUMBER WORD IN_BUILD
     esac
   fi
   path=${path%%:*}
+  # A registry's name in front (registry.example.org/greeting) names no file.
+  [[ ! $path =~ ^[a-z0-9-]+(\.[a-z0-9-]+)*\.[a-z]+/ ]] || return 0
   [ -z "${made[$path]:-}" ] || return 0
   case $path in
     /* | ~*) return ;;
