@@ -19,19 +19,26 @@
 # linux-source-6.1; SYSTEM, qemu's system-mode emulator (and, after "=", its
 # package); BOOT, its machine options, which give any firmware a serial port
 # of its own; and CONSOLE, the kernel's console there.  A row without KERNEL
-# has its boots reported skipped.  The toolchain files and the build read
-# this table; nothing else lists the machines.
+# has its boots reported skipped.  FOLDER, where a machine shares code with
+# another, lists the folders under platform/ (and tests/fixtures/) its code
+# comes from, the first one's files shadowing the next's: byte-order twins
+# name one folder, and an ABI of its own names its folder before the one it
+# shares the rest with.  The toolchain files and the build read this table;
+# nothing else lists the machines.
 set(greeting_machines)
 macro(greeting_machine name)
   cmake_parse_arguments(greeting_row ""
     "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;POINTER;KERNEL;SYSTEM;CONSOLE"
-    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT" ${ARGN})
+    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT;FOLDER" ${ARGN})
   list(APPEND greeting_machines ${name})
   if(NOT greeting_row_POINTER)
     set(greeting_row_POINTER 8)
   endif()
+  if(NOT greeting_row_FOLDER)
+    set(greeting_row_FOLDER ${name})
+  endif()
   foreach(field TRIPLE DEB OCI OCI_VARIANTS RPM ELF QEMU QEMU_CPUS THREAD_CALL POINTER RUNS_ON BYTES
-    STEPS KERNEL SYSTEM CONSOLE BOOT)
+    STEPS KERNEL SYSTEM CONSOLE BOOT FOLDER)
     set(greeting_${field}_${name} ${greeting_row_${field}})
   endforeach()
   # The machine's platforms in the image, by OCI's names: the architecture,
@@ -76,6 +83,22 @@ greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64
   THREAD_CALL set_thread_area BYTES 1920 1920 STEPS 220 240
   KERNEL linux-image-5kc-malta SYSTEM qemu-system-mips64el=qemu-system-mips CONSOLE ttyS0
   BOOT -M malta -cpu 5KEc -serial stdio)
+# mips64 is mips64el's twin, big-endian, and shares its folder; mipsel and
+# mips share the o32 folder, mipsel's (Debian's release architecture, as
+# mips64el is), which comes before mips64el's for what o32 has of its own
+# (the call numbers, registers and start-up) and takes the rest from it.
+greeting_machine(mips64 TRIPLE mips64-linux-gnuabi64 DEB mips64 OCI mips64 RPM mips64 ELF 8 QEMU qemu-mips64
+  FOLDER mips64el THREAD_CALL set_thread_area BYTES 1920 1920 STEPS 220 240
+  KERNEL source:mips-malta SYSTEM qemu-system-mips64=qemu-system-mips CONSOLE ttyS0
+  BOOT -M malta -cpu MIPS64R2-generic -serial stdio)
+greeting_machine(mipsel TRIPLE mipsel-linux-gnu DEB mipsel OCI mipsle RPM mipsel ELF 8 QEMU qemu-mipsel
+  FOLDER mipsel mips64el POINTER 4 THREAD_CALL set_thread_area BYTES 1664 1792 STEPS 220 240
+  KERNEL linux-image-4kc-malta SYSTEM qemu-system-mipsel=qemu-system-mips CONSOLE ttyS0
+  BOOT -M malta -serial stdio)
+greeting_machine(mips   TRIPLE mips-linux-gnu DEB mips OCI mips RPM mips ELF 8 QEMU qemu-mips
+  FOLDER mipsel mips64el POINTER 4 THREAD_CALL set_thread_area BYTES 1664 1792 STEPS 220 240
+  KERNEL source:mips-malta SYSTEM qemu-system-mips64=qemu-system-mips CONSOLE ttyS0
+  BOOT -M malta -cpu MIPS64R2-generic -serial stdio)
 greeting_machine(i686    TRIPLE i686-linux-gnu    DEB i386    OCI 386     RPM i686    ELF 3   QEMU qemu-i386
   POINTER 4 THREAD_CALL set_thread_area RUNS_ON x86_64 BYTES 1088 1152 STEPS 190 200
   KERNEL linux-image-686 SYSTEM qemu-system-i386=qemu-system-x86 CONSOLE ttyS1
@@ -132,6 +155,11 @@ set(greeting_branch_mips64el "^(beq|bne|beqz|bnez|bgez|bgtz|blez|bltz)l? ")
 set(greeting_jump_mips64el "^(b|j) ")
 set(greeting_leave_mips64el "^(jr|jalr?|bal) ")
 set(greeting_delay_slots_mips64el 1)
+foreach(twin mips64 mipsel mips)
+  foreach(field rmw_end rmw_start acquire release branch jump leave delay_slots)
+    set(greeting_${field}_${twin} "${greeting_${field}_mips64el}")
+  endforeach()
+endforeach()
 
 # armhf's exclusive pair, with dmb before the release's and after the
 # acquire's.  armel has no such instructions: its atomics are calls to the
