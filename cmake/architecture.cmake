@@ -55,4 +55,7 @@ set(greeting_arch_codegen_options)
 # Clang's builds link with lld, unless the machine's folder names another
 # linker (GNU ld's bfd, for a machine lld cannot link for).
 set(greeting_clang_linker lld)
+# Linker scripts the machine's options name, for the program to relink when
+# one changes.
+set(greeting_arch_link_depends)
 include(${CMAKE_SOURCE_DIR}/platform/${GREETING_FOLDER}/machine.cmake OPTIONAL)

@@ -55,9 +55,9 @@ endmacro()
 # Budgets: x86-64 measured 1,272 / 1,360 bytes (lld adds a PT_PHDR header)
 # and 148 / 149 instructions; aarch64 1,328 / 1,504 and 154 / 172; riscv64
 # 1,368 / 1,432 and 149 / 176; ppc64le 1,632 / 1,768 and 194 / 200; s390x
-# 1,464 / 1,752 and 168 / 143; mips64el 1,824 / 1,840 and 203 / 224 (GNU ld
-# for both: the .MIPS.abiflags header and GCC's .gnu.attributes are the
-# bytes the others lack).
+# 1,464 / 1,752 and 168 / 143; mips64el 1,568 / 1,680 and 203 / 224, mips64
+# 1,552 / 1,680 and 198 / 224 (GNU ld for both; mips64el's assembler adds a
+# sync before every ll, 16 bytes).
 greeting_machine(x86_64  TRIPLE x86_64-linux-gnu  DEB amd64   OCI amd64   RPM x86_64  ELF 62  QEMU qemu-x86_64
   BYTES 1280 1400 STEPS 160 160
   KERNEL linux-image-amd64 SYSTEM qemu-system-x86_64=qemu-system-x86 CONSOLE ttyS1
@@ -80,7 +80,7 @@ greeting_machine(s390x   TRIPLE s390x-linux-gnu   DEB s390x   OCI s390x   RPM s3
   KERNEL linux-image-s390x SYSTEM qemu-system-s390x=qemu-system-misc CONSOLE ttysclp0
   BOOT -M s390-ccw-virtio -serial stdio)
 greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64le RPM mips64el ELF 8 QEMU qemu-mips64el
-  THREAD_CALL set_thread_area BYTES 1920 1920 STEPS 220 240
+  THREAD_CALL set_thread_area BYTES 1664 1792 STEPS 220 240
   KERNEL linux-image-5kc-malta SYSTEM qemu-system-mips64el=qemu-system-mips CONSOLE ttyS0
   BOOT -M malta -cpu 5KEc -serial stdio)
 # mips64 is mips64el's twin, big-endian, and shares its folder; mipsel and
@@ -88,15 +88,15 @@ greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64
 # mips64el is), which comes before mips64el's for what o32 has of its own
 # (the call numbers, registers and start-up) and takes the rest from it.
 greeting_machine(mips64 TRIPLE mips64-linux-gnuabi64 DEB mips64 OCI mips64 RPM mips64 ELF 8 QEMU qemu-mips64
-  FOLDER mips64el THREAD_CALL set_thread_area BYTES 1920 1920 STEPS 220 240
+  FOLDER mips64el THREAD_CALL set_thread_area BYTES 1664 1792 STEPS 220 240
   KERNEL source:mips-malta SYSTEM qemu-system-mips64=qemu-system-mips CONSOLE ttyS0
   BOOT -M malta -cpu MIPS64R2-generic -serial stdio)
 greeting_machine(mipsel TRIPLE mipsel-linux-gnu DEB mipsel OCI mipsle RPM mipsel ELF 8 QEMU qemu-mipsel
-  FOLDER mipsel mips64el POINTER 4 THREAD_CALL set_thread_area BYTES 1664 1792 STEPS 220 240
+  FOLDER mipsel mips64el POINTER 4 THREAD_CALL set_thread_area BYTES 1408 1536 STEPS 220 240
   KERNEL linux-image-4kc-malta SYSTEM qemu-system-mipsel=qemu-system-mips CONSOLE ttyS0
   BOOT -M malta -serial stdio)
 greeting_machine(mips   TRIPLE mips-linux-gnu DEB mips OCI mips RPM mips ELF 8 QEMU qemu-mips
-  FOLDER mipsel mips64el POINTER 4 THREAD_CALL set_thread_area BYTES 1664 1792 STEPS 220 240
+  FOLDER mipsel mips64el POINTER 4 THREAD_CALL set_thread_area BYTES 1408 1536 STEPS 220 240
   KERNEL source:mips-malta SYSTEM qemu-system-mips64=qemu-system-mips CONSOLE ttyS0
   BOOT -M malta -cpu MIPS64R2-generic -serial stdio)
 greeting_machine(i686    TRIPLE i686-linux-gnu    DEB i386    OCI 386     RPM i686    ELF 3   QEMU qemu-i386
@@ -143,10 +143,14 @@ set(greeting_branch_ppc64le "^b(eq|ne|lt|gt|le|ge|ns|so|dnz|dz)[-+]? ")
 set(greeting_jump_ppc64le "^b ")
 set(greeting_leave_ppc64le "^(bl |bctrl?$|b[a-z]*lr[-+]?( |$))")
 set(greeting_delay_slots_ppc64le 0)
-# Debian's GCC brackets every ll/sc with sync whatever the order asked, the
-# trailing one on every path out, so with GCC a relaxed and an acquire
-# read-modify-write look alike here, and so do a relaxed and a release one;
-# Clang's builds emit the fences the order asks for, and show the difference.
+# Debian's little-endian MIPS assemblers (mips64el's and mipsel's) bracket
+# every ll/sc with sync whatever the order asked, one before the ll and one
+# on every path out (the Loongson-3 workaround), so with GCC, whose code goes
+# through them, a relaxed and an acquire read-modify-write look alike there,
+# and so do a relaxed and a release one.  The compilers emit only the fences
+# the order asks for: GCC's builds for the big-endian mips64 and mips, whose
+# assemblers add none, and Clang's everywhere (its own assembler) show the
+# difference.
 set(greeting_rmw_end_mips64el "^sc ")
 set(greeting_rmw_start_mips64el "^ll ")
 set(greeting_acquire_mips64el "after:^sync( |$)")

@@ -99,7 +99,8 @@ target_link_libraries(greeting_platform PUBLIC greeting_freestanding)
 
 add_executable(greeting main.cpp)
 target_link_libraries(greeting PRIVATE greeting_platform)
-set_property(TARGET greeting APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/lld_no_comment.ld)
+set_property(TARGET greeting APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/lld_no_comment.ld
+  ${greeting_arch_link_depends})
 
 # The installed folders have the modes a package must give them whatever the
 # builder's umask: 0002, the default where each user has a group, would
