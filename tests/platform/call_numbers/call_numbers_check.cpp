@@ -62,7 +62,9 @@ static_assert(arch::sig_unblock == SIG_UNBLOCK, "SIG_UNBLOCK");
 // one borrowed from n64 would pass its argument where the kernel never looks.
 #if defined(_MIPS_SIM) && _MIPS_SIM == _ABIO32
 template <typename... Words>
-constexpr bool takes_words = requires(Words... words) { arch::raw_system_call(words...); };
+constexpr bool takes_words = requires(Words... words) {
+  arch::raw_system_call(words...);
+};
 static_assert(takes_words<long, long, long, long, long>, "o32's four arguments");
 static_assert(!takes_words<long, long, long, long, long, long>, "o32's fifth argument");
 #endif
