@@ -55,9 +55,9 @@ endmacro()
 # Budgets: x86-64 measured 1,272 / 1,360 bytes (lld adds a PT_PHDR header)
 # and 148 / 149 instructions; aarch64 1,328 / 1,504 and 154 / 172; riscv64
 # 1,368 / 1,432 and 149 / 176; ppc64le 1,632 / 1,768 and 194 / 200; s390x
-# 1,464 / 1,752 and 168 / 143; mips64el 1,568 / 1,680 and 203 / 224, mips64
-# 1,552 / 1,680 and 198 / 224 (GNU ld for both; mips64el's assembler adds a
-# sync before every ll, 16 bytes).
+# 1,464 / 1,752 and 168 / 143; mips64el 1,568 / 1,680 and 196 / 217, mips64
+# 1,552 / 1,680 and 191 / 217 (GNU ld for both; mips64el's assembler adds a
+# sync before every ll, 16 bytes, and mipsel's likewise).
 greeting_machine(x86_64  TRIPLE x86_64-linux-gnu  DEB amd64   OCI amd64   RPM x86_64  ELF 62  QEMU qemu-x86_64
   BYTES 1280 1400 STEPS 160 160
   KERNEL linux-image-amd64 SYSTEM qemu-system-x86_64=qemu-system-x86 CONSOLE ttyS1
@@ -83,6 +83,8 @@ greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64
   THREAD_CALL set_thread_area BYTES 1664 1792 STEPS 220 240
   KERNEL linux-image-5kc-malta SYSTEM qemu-system-mips64el=qemu-system-mips CONSOLE ttyS0
   BOOT -M malta -cpu 5KEc -serial stdio)
+# mipsel measured 1,352 / 1,464 bytes and 196 / 224 instructions, mips
+# 1,336 / 1,464 and 191 / 224.
 # mips64 is mips64el's twin, big-endian, and shares its folder; mipsel and
 # mips share the o32 folder, mipsel's (Debian's release architecture, as
 # mips64el is), which comes before mips64el's for what o32 has of its own
