@@ -19,19 +19,26 @@
 # linux-source-6.1; SYSTEM, qemu's system-mode emulator (and, after "=", its
 # package); BOOT, its machine options, which give any firmware a serial port
 # of its own; and CONSOLE, the kernel's console there.  A row without KERNEL
-# has its boots reported skipped.  The toolchain files and the build read
-# this table; nothing else lists the machines.
+# has its boots reported skipped.  FOLDER, where a machine shares code with
+# another, lists the folders under platform/ (and tests/platform/fixtures/)
+# its code comes from, the first one's files shadowing the next's: byte-order
+# twins name one folder, and an ABI of its own names its folder before the
+# one it shares the rest with.  The toolchain files and the build read this
+# table; nothing else lists the machines.
 set(greeting_machines)
 macro(greeting_machine name)
   cmake_parse_arguments(greeting_row ""
     "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;POINTER;KERNEL;SYSTEM;CONSOLE"
-    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT" ${ARGN})
+    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT;FOLDER" ${ARGN})
   list(APPEND greeting_machines ${name})
   if(NOT greeting_row_POINTER)
     set(greeting_row_POINTER 8)
   endif()
+  if(NOT greeting_row_FOLDER)
+    set(greeting_row_FOLDER ${name})
+  endif()
   foreach(field TRIPLE DEB OCI OCI_VARIANTS RPM ELF QEMU QEMU_CPUS THREAD_CALL POINTER RUNS_ON BYTES
-    STEPS KERNEL SYSTEM CONSOLE BOOT)
+    STEPS KERNEL SYSTEM CONSOLE BOOT FOLDER)
     set(greeting_${field}_${name} ${greeting_row_${field}})
   endforeach()
   # The machine's platforms in the image, by OCI's names: the architecture,
@@ -50,10 +57,10 @@ endmacro()
 # regression check, not a ceiling.  Measured: x86-64 1,272 / 1,360 bytes
 # (lld adds a PT_PHDR header) and 148 / 149 instructions; aarch64 1,328 /
 # 1,504 and 154 / 172; riscv64 1,368 / 1,432 and 149 / 176; ppc64le 1,632 /
-# 1,768 and 194 / 200; s390x 1,464 / 1,752 and 168 / 143; mips64el 1,824 /
-# 1,840 and 203 / 224 (GNU ld for both: the .MIPS.abiflags header and GCC's
-# .gnu.attributes are the bytes the others lack); i686 1,016 / 1,092 and
-# 174 / 183.
+# 1,768 and 194 / 200; s390x 1,464 / 1,752 and 168 / 143; mips64el 1,568 /
+# 1,680 and 196 / 217, mips64 1,552 / 1,680 and 191 / 217 (GNU ld for both;
+# mips64el's assembler adds a sync before every ll, 16 bytes, and mipsel's
+# likewise); i686 1,016 / 1,092 and 174 / 183.
 greeting_machine(x86_64  TRIPLE x86_64-linux-gnu  DEB amd64   OCI amd64   RPM x86_64  ELF 62  QEMU qemu-x86_64
   BYTES 1288 1376 STEPS 151 152
   KERNEL linux-image-amd64 SYSTEM qemu-system-x86_64=qemu-system-x86 CONSOLE ttyS1
@@ -76,9 +83,27 @@ greeting_machine(s390x   TRIPLE s390x-linux-gnu   DEB s390x   OCI s390x   RPM s3
   KERNEL linux-image-s390x SYSTEM qemu-system-s390x=qemu-system-misc CONSOLE ttysclp0
   BOOT -M s390-ccw-virtio -serial stdio)
 greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64le RPM mips64el ELF 8 QEMU qemu-mips64el
-  THREAD_CALL set_thread_area BYTES 1840 1856 STEPS 208 229
+  THREAD_CALL set_thread_area BYTES 1584 1696 STEPS 200 222
   KERNEL linux-image-5kc-malta SYSTEM qemu-system-mips64el=qemu-system-mips CONSOLE ttyS0
   BOOT -M malta -cpu 5KEc -serial stdio)
+# mipsel measured 1,352 / 1,464 bytes and 196 / 224 instructions, mips
+# 1,336 / 1,464 and 191 / 224.
+# mips64 is mips64el's twin, big-endian, and shares its folder; mipsel and
+# mips share the o32 folder, mipsel's (Debian's release architecture, as
+# mips64el is), which comes before mips64el's for what o32 has of its own
+# (the call numbers, registers and start-up) and takes the rest from it.
+greeting_machine(mips64 TRIPLE mips64-linux-gnuabi64 DEB mips64 OCI mips64 RPM mips64 ELF 8 QEMU qemu-mips64
+  FOLDER mips64el THREAD_CALL set_thread_area BYTES 1568 1696 STEPS 195 222
+  KERNEL source:mips-malta SYSTEM qemu-system-mips64=qemu-system-mips CONSOLE ttyS0
+  BOOT -M malta -cpu MIPS64R2-generic -serial stdio)
+greeting_machine(mipsel TRIPLE mipsel-linux-gnu DEB mipsel OCI mipsle RPM mipsel ELF 8 QEMU qemu-mipsel
+  FOLDER mipsel mips64el POINTER 4 THREAD_CALL set_thread_area BYTES 1368 1480 STEPS 200 229
+  KERNEL linux-image-4kc-malta SYSTEM qemu-system-mipsel=qemu-system-mips CONSOLE ttyS0
+  BOOT -M malta -serial stdio)
+greeting_machine(mips   TRIPLE mips-linux-gnu DEB mips OCI mips RPM mips ELF 8 QEMU qemu-mips
+  FOLDER mipsel mips64el POINTER 4 THREAD_CALL set_thread_area BYTES 1352 1480 STEPS 195 229
+  KERNEL source:mips-malta SYSTEM qemu-system-mips64=qemu-system-mips CONSOLE ttyS0
+  BOOT -M malta -cpu MIPS64R2-generic -serial stdio)
 greeting_machine(i686    TRIPLE i686-linux-gnu    DEB i386    OCI 386     RPM i686    ELF 3   QEMU qemu-i386
   POINTER 4 THREAD_CALL set_thread_area RUNS_ON x86_64 BYTES 1032 1108 STEPS 178 187
   KERNEL linux-image-686 SYSTEM qemu-system-i386=qemu-system-x86 CONSOLE ttyS1
@@ -123,10 +148,14 @@ set(greeting_branch_ppc64le "^b(eq|ne|lt|gt|le|ge|ns|so|dnz|dz)[-+]? ")
 set(greeting_jump_ppc64le "^b ")
 set(greeting_leave_ppc64le "^(bl |bctrl?$|b[a-z]*lr[-+]?( |$))")
 set(greeting_delay_slots_ppc64le 0)
-# Debian's GCC brackets every ll/sc with sync whatever the order asked, the
-# trailing one on every path out, so with GCC a relaxed and an acquire
-# read-modify-write look alike here, and so do a relaxed and a release one;
-# Clang's builds emit the fences the order asks for, and show the difference.
+# Debian's little-endian MIPS assemblers (mips64el's and mipsel's) bracket
+# every ll/sc with sync whatever the order asked, one before the ll and one
+# on every path out (the Loongson-3 workaround), so with GCC, whose code goes
+# through them, a relaxed and an acquire read-modify-write look alike there,
+# and so do a relaxed and a release one.  The compilers emit only the fences
+# the order asks for: GCC's builds for the big-endian mips64 and mips, whose
+# assemblers add none, and Clang's everywhere (its own assembler) show the
+# difference.
 set(greeting_rmw_end_mips64el "^sc ")
 set(greeting_rmw_start_mips64el "^ll ")
 set(greeting_acquire_mips64el "after:^sync( |$)")
@@ -135,6 +164,11 @@ set(greeting_branch_mips64el "^(beq|bne|beqz|bnez|bgez|bgtz|blez|bltz)l? ")
 set(greeting_jump_mips64el "^(b|j) ")
 set(greeting_leave_mips64el "^(jr|jalr?|bal) ")
 set(greeting_delay_slots_mips64el 1)
+foreach(twin mips64 mipsel mips)
+  foreach(field rmw_end rmw_start acquire release branch jump leave delay_slots)
+    set(greeting_${field}_${twin} "${greeting_${field}_mips64el}")
+  endforeach()
+endforeach()
 
 # armhf's exclusive pair, with dmb before the release's and after the
 # acquire's.  armel has no such instructions: its atomics are calls to the

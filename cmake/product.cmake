@@ -52,10 +52,11 @@ target_compile_options(greeting_freestanding INTERFACE
   ${greeting_codegen_options} -fno-pie -ffunction-sections
   -fdata-sections -Wall -Wextra ${greeting_optimise} ${greeting_arch_compile_options}>
   ${greeting_prefix_maps})
-# The machine's folder comes first, so that a file it has shadows the generic
-# one of the same name.
+# The machine's folders come first, so that a file they have shadows the
+# generic one of the same name.
+list(TRANSFORM GREETING_FOLDERS PREPEND ${CMAKE_SOURCE_DIR}/platform/ OUTPUT_VARIABLE folders)
 target_include_directories(greeting_freestanding INTERFACE
-  ${CMAKE_SOURCE_DIR}/platform/${GREETING_ARCH} ${CMAKE_SOURCE_DIR}/platform/generic)
+  ${folders} ${CMAKE_SOURCE_DIR}/platform/generic)
 
 # A build-id note only on request: a distribution's debuginfo and dbgsym
 # steps need one, and ask through their LDFLAGS (whose own --build-id then
@@ -88,7 +89,7 @@ target_link_options(greeting_freestanding INTERFACE
   ${greeting_arch_link_options})
 
 add_library(greeting_platform OBJECT
-  platform/${GREETING_ARCH}/start.S
+  platform/${GREETING_FOLDER}/start.S
   platform/entry.cpp
   platform/memory.cpp
   platform/print.cpp
@@ -98,7 +99,8 @@ target_link_libraries(greeting_platform PUBLIC greeting_freestanding)
 
 add_executable(greeting main.cpp)
 target_link_libraries(greeting PRIVATE greeting_platform)
-set_property(TARGET greeting APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/lld_no_comment.ld)
+set_property(TARGET greeting APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/lld_no_comment.ld
+  ${greeting_arch_link_depends})
 
 # The installed folders have the modes a package must give them whatever the
 # builder's umask: 0002, the default where each user has a group, would

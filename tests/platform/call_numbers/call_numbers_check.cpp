@@ -56,3 +56,15 @@ static_assert(arch::sigxfsz == SIGXFSZ, "SIGXFSZ");
 static_assert(arch::sigusr1 == SIGUSR1, "SIGUSR1");
 static_assert(arch::sig_block == SIG_BLOCK, "SIG_BLOCK");
 static_assert(arch::sig_unblock == SIG_UNBLOCK, "SIG_UNBLOCK");
+
+// o32 takes a fifth and sixth argument from the caller's stack, not from a
+// register as n64 does: no call here needs one, so o32 has no such form, and
+// one borrowed from n64 would pass its argument where the kernel never looks.
+#if defined(_MIPS_SIM) && _MIPS_SIM == _ABIO32
+template <typename... Words>
+constexpr bool takes_words = requires(Words... words) {
+  arch::raw_system_call(words...);
+};
+static_assert(takes_words<long, long, long, long, long>, "o32's four arguments");
+static_assert(!takes_words<long, long, long, long, long, long>, "o32's fifth argument");
+#endif
