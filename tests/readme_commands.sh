@@ -7,9 +7,11 @@
 # own outputs (packages, checksums) may be named bare only after a cd into a
 # build folder on the same line, since the root holds none.  The page's links must lead to
 # files too.
-# Usage: readme_commands.sh PAGE SOURCE_DIR CMAKE CTEST
+# Every package's or image's name, in the commands and the prose
+# alike, carries the project's version.
+# Usage: readme_commands.sh PAGE SOURCE_DIR CMAKE CTEST VERSION
 set -euo pipefail
-page=$1 source=$2 cmake=$3 ctest=$4
+page=$1 source=$2 cmake=$3 ctest=$4 version=$5
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
@@ -40,6 +42,8 @@ check_block() {  # check_block LINE_NUMBER: the block in $block
     line=${line//|/ ; }
     line=${line//(/ }
     line=${line//)/ }
+    # --preset=NAME names a preset as --preset NAME does.
+    line=${line//--preset=/--preset }
     read -r -a words <<<"$line"
     command= kind=
     for ((i = 0; i < ${#words[@]}; i++)); do
@@ -144,5 +148,14 @@ while read -r link; do
   [ -z "$link" ] || [ -e "$source/$link" ] || fail "a link leads to $link, which does not exist"
 done < <(grep -o '\]([^)]*)' "$page" | sed 's/^](\(.*\))$/\1/' | grep -v '^[a-z]*:')
 
-[ $status -eq 0 ] && echo "$blocks command blocks: every preset, route, file and link is there"
+# The version in a file's or an image's name: greeting_1.1.0_amd64.deb,
+# greeting-1.1.0.oci.tar, greeting:1.1.0.
+versions=0
+while IFS=: read -r line name; do
+  versions=$((versions + 1))
+  [ "${name#greeting?}" = "$version" ] || fail "line $line: $name is not the version $version"
+done < <(grep -noE 'greeting[-_:][0-9]+(\.[0-9]+)*' "$page")
+[ $versions -gt 0 ] || fail "no package or image is named with its version in $page"
+
+[ $status -eq 0 ] && echo "$blocks command blocks: every preset, route, file and link is there; $versions names carry $version"
 exit $status
