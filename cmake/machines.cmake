@@ -18,20 +18,21 @@
 # kernel metapackage for DEB, or "source" for one built from Debian's
 # linux-source-6.1; SYSTEM, qemu's system-mode emulator (and, after "=", its
 # package); BOOT, its machine options, which give any firmware a serial port
-# of its own; and CONSOLE, the kernel's console there.  A row without KERNEL
-# has its boots reported skipped.  The toolchain files and the build read
+# of its own; CONSOLE, the kernel's console there; and APPEND, any further
+# options for the kernel's command line.  A row without KERNEL has its boots
+# reported skipped.  The toolchain files and the build read
 # this table; nothing else lists the machines.
 set(greeting_machines)
 macro(greeting_machine name)
   cmake_parse_arguments(greeting_row ""
     "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;POINTER;KERNEL;SYSTEM;CONSOLE"
-    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT" ${ARGN})
+    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT;APPEND" ${ARGN})
   list(APPEND greeting_machines ${name})
   if(NOT greeting_row_POINTER)
     set(greeting_row_POINTER 8)
   endif()
   foreach(field TRIPLE DEB OCI OCI_VARIANTS RPM ELF QEMU QEMU_CPUS THREAD_CALL POINTER RUNS_ON BYTES
-    STEPS KERNEL SYSTEM CONSOLE BOOT)
+    STEPS KERNEL SYSTEM CONSOLE BOOT APPEND)
     set(greeting_${field}_${name} ${greeting_row_${field}})
   endforeach()
   # The machine's platforms in the image, by OCI's names: the architecture,
@@ -54,7 +55,7 @@ endmacro()
 greeting_machine(x86_64  TRIPLE x86_64-linux-gnu  DEB amd64   OCI amd64   RPM x86_64  ELF 62  QEMU qemu-x86_64
   BYTES 1280 1400 STEPS 160 160
   KERNEL linux-image-amd64 SYSTEM qemu-system-x86_64=qemu-system-x86 CONSOLE ttyS1
-  BOOT -accel tcg -cpu max -M q35 -serial null -serial stdio)
+  BOOT -accel tcg -cpu max -M q35 -serial null -serial stdio APPEND no_timer_check)
 greeting_machine(aarch64 TRIPLE aarch64-linux-gnu DEB arm64   OCI arm64   RPM aarch64 ELF 183 QEMU qemu-aarch64
   BYTES 1536 1536 STEPS 180 180
   KERNEL linux-image-arm64 SYSTEM qemu-system-aarch64=qemu-system-arm CONSOLE ttyAMA0
@@ -79,7 +80,7 @@ greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64
 greeting_machine(i686    TRIPLE i686-linux-gnu    DEB i386    OCI 386     RPM i686    ELF 3   QEMU qemu-i386
   POINTER 4 THREAD_CALL set_thread_area RUNS_ON x86_64 BYTES 1088 1152 STEPS 190 200
   KERNEL linux-image-686 SYSTEM qemu-system-i386=qemu-system-x86 CONSOLE ttyS1
-  BOOT -accel tcg -cpu max -M pc -serial null -serial stdio)
+  BOOT -accel tcg -cpu max -M pc -serial null -serial stdio APPEND no_timer_check)
 # armhf measured 1,060 / 1,192 bytes and 170 / 205 instructions; armel
 # 1,444 / 1,580 and 231 / 249 (its atomics and thread pointer are calls to
 # the kernel's helpers, whose instructions the log counts too).  One armel
