@@ -95,7 +95,7 @@ greeting_machine(armel   TRIPLE arm-linux-gnueabi DEB armel OCI arm OCI_VARIANTS
   QEMU qemu-arm QEMU_CPUS arm926 arm1176 POINTER 4 BYTES 1536 1664 STEPS 280 280)
 
 # The print lock's atomics as the disassembly shows them, for the test that
-# they keep their order (tests/lock_order.sh): what ends an atomic
+# they keep their order (tests/platform/lock_order.sh): what ends an atomic
 # read-modify-write, and what, since the one before, makes it acquire (in
 # the lock) or release (in the unlock).  Each is an extended regular
 # expression over "mnemonic operands"; "after:" marks a fence that follows
@@ -155,7 +155,7 @@ set(greeting_release_armel "^sub r3, r3, #63")
 
 # A machine whose kernel may change argument registers across a system call
 # (ppc64's r4-r12) has its calls read from the disassembly, for arguments
-# reused from before the last call (tests/syscall_registers.sh): the system
+# reused from before the last call (tests/platform/syscall_registers.sh): the system
 # call and function call instructions, the mnemonics that write no register
 # of their first operand, the number's register and the argument registers.
 # The other machines' kernels keep every argument register.

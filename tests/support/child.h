@@ -17,9 +17,9 @@
 namespace test {
 
 // The path of the executable under test, fixed when the tests are built
-// (tests/test_config.cpp); GREETING_EXECUTABLE in the environment overrides it.
+// (tests/support/test_config.cpp); GREETING_EXECUTABLE in the environment overrides it.
 const char* greeting_path();
-// The path of one of the probes built like the program (tests/fixtures).
+// The path of one of the probes built like the program (tests/platform/fixtures).
 std::string probe_path(const char* name);
 // The machine under test: its ELF e_machine number and its pointer size in
 // bytes, from the machine table.

@@ -38,7 +38,7 @@ static_assert(sys::arch_prctl == __NR_arch_prctl, "arch_prctl");
 static_assert(sys::set_tls == __ARM_NR_set_tls, "set_tls");
 #endif
 
-// The launch init's own calls (tests/fixtures/<machine>/launch_calls.h).
+// The launch init's own calls (tests/platform/fixtures/<machine>/launch_calls.h).
 static_assert(launch::sys::read == __NR_read, "read");
 static_assert(launch::sys::close == __NR_close, "close");
 static_assert(launch::sys::openat == __NR_openat, "openat");

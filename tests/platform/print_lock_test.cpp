@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "../platform/print.h"
+#include "../../platform/print.h"
 #include "child.h"
 
 namespace test {

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "../platform/print.h"
+#include "../../platform/print.h"
 
 namespace test {
 namespace {
