@@ -18,18 +18,19 @@
 # kernel metapackage for DEB, or "source" for one built from Debian's
 # linux-source-6.1; SYSTEM, qemu's system-mode emulator (and, after "=", its
 # package); BOOT, its machine options, which give any firmware a serial port
-# of its own; and CONSOLE, the kernel's console there.  A row without KERNEL
-# has its boots reported skipped.  FOLDER, where a machine shares code with
-# another, lists the folders under platform/ (and tests/platform/fixtures/)
-# its code comes from, the first one's files shadowing the next's: byte-order
-# twins name one folder, and an ABI of its own names its folder before the
-# one it shares the rest with.  The toolchain files and the build read this
-# table; nothing else lists the machines.
+# of its own; CONSOLE, the kernel's console there; and APPEND, any further
+# options for the kernel's command line.  A row without KERNEL has its boots
+# reported skipped.  FOLDER, where a machine shares code with another, lists
+# the folders under platform/ (and tests/platform/fixtures/) its code comes
+# from, the first one's files shadowing the next's: byte-order twins name one
+# folder, and an ABI of its own names its folder before the one it shares the
+# rest with.  The toolchain files and the build read this table; nothing else
+# lists the machines.
 set(greeting_machines)
 macro(greeting_machine name)
   cmake_parse_arguments(greeting_row ""
     "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;POINTER;KERNEL;SYSTEM;CONSOLE"
-    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT;FOLDER" ${ARGN})
+    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT;FOLDER;APPEND" ${ARGN})
   list(APPEND greeting_machines ${name})
   if(NOT greeting_row_POINTER)
     set(greeting_row_POINTER 8)
@@ -38,7 +39,7 @@ macro(greeting_machine name)
     set(greeting_row_FOLDER ${name})
   endif()
   foreach(field TRIPLE DEB OCI OCI_VARIANTS RPM ELF QEMU QEMU_CPUS THREAD_CALL POINTER RUNS_ON BYTES
-    STEPS KERNEL SYSTEM CONSOLE BOOT FOLDER)
+    STEPS KERNEL SYSTEM CONSOLE BOOT FOLDER APPEND)
     set(greeting_${field}_${name} ${greeting_row_${field}})
   endforeach()
   # The machine's platforms in the image, by OCI's names: the architecture,
@@ -64,7 +65,7 @@ endmacro()
 greeting_machine(x86_64  TRIPLE x86_64-linux-gnu  DEB amd64   OCI amd64   RPM x86_64  ELF 62  QEMU qemu-x86_64
   BYTES 1288 1376 STEPS 151 152
   KERNEL linux-image-amd64 SYSTEM qemu-system-x86_64=qemu-system-x86 CONSOLE ttyS1
-  BOOT -accel tcg -cpu max -M q35 -serial null -serial stdio)
+  BOOT -accel tcg -cpu max -M q35 -serial null -serial stdio APPEND no_timer_check)
 greeting_machine(aarch64 TRIPLE aarch64-linux-gnu DEB arm64   OCI arm64   RPM aarch64 ELF 183 QEMU qemu-aarch64
   BYTES 1344 1520 STEPS 158 176
   KERNEL linux-image-arm64 SYSTEM qemu-system-aarch64=qemu-system-arm CONSOLE ttyAMA0
@@ -107,7 +108,7 @@ greeting_machine(mips   TRIPLE mips-linux-gnu DEB mips OCI mips RPM mips ELF 8 Q
 greeting_machine(i686    TRIPLE i686-linux-gnu    DEB i386    OCI 386     RPM i686    ELF 3   QEMU qemu-i386
   POINTER 4 THREAD_CALL set_thread_area RUNS_ON x86_64 BYTES 1032 1108 STEPS 178 187
   KERNEL linux-image-686 SYSTEM qemu-system-i386=qemu-system-x86 CONSOLE ttyS1
-  BOOT -accel tcg -cpu max -M pc -serial null -serial stdio)
+  BOOT -accel tcg -cpu max -M pc -serial null -serial stdio APPEND no_timer_check)
 # armhf measured 1,052 / 1,188 bytes and 170 / 205 instructions; armel
 # 1,436 / 1,576 and 231 / 249 (its atomics and thread pointer are calls to
 # the kernel's helpers, whose instructions the log counts too).  One armel

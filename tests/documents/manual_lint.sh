@@ -22,15 +22,29 @@ out=$("$groff" -man -ww -z "$page" 2>&1) || status=1
 grep -q "^\.TH GREETING 1 [0-9-]* \"greeting $version\"" "$page" ||
   fail "the page does not carry version $version"
 
-# A page that hyphenates renders differently once groff is told not to
-# (HY 0); which words break depends on the width, so every usual one is tried.
-hyphenated=""
-for width in $(seq 40 120); do
-  "$groff" -man -Tutf8 -rLL="${width}n" "$page" >"$work/as-is" 2>/dev/null
-  "$groff" -man -Tutf8 -rHY=0 -rLL="${width}n" "$page" >"$work/unhyphenated" 2>/dev/null
-  cmp -s "$work/as-is" "$work/unhyphenated" || hyphenated+=" $width"
-done
-[ -z "$hyphenated" ] || fail "words are hyphenated across lines at widths$hyphenated"
+# A word hyphenated across lines ends its line in the soft hyphen character,
+# made here one the page never holds (.shc); which words break depends on
+# the width, so every usual one is tried, in a single run of groff: each copy
+# of the page sets its width before its .TH, and renders under its own header.
+# Each copy starts with the hyphenation a run of its own would have, that of
+# the man macros once loaded by the first .TH, since the copy before may have
+# changed it (.nh, .nr HY 0); HY is read only then, as reading it creates it.
+first=40 last=120
+{
+  printf '.shc \\[Cs]\n'
+  for width in $(seq $first $last); do
+    printf '.nr LL %dn\n' "$width"
+    sed '/^\.TH /a .if !r greeting-HY .nr greeting-HY \\n[HY]\n.nr HY \\n[greeting-HY]\n.hy \\n[HY]' "$page"
+  done
+} >"$work/widths"
+"$groff" -man -Tutf8 "$work/widths" >"$work/rendered" 2>"$work/groff.log" ||
+  fail "groff cannot render the page: $(tail -1 "$work/groff.log")"
+pages=$(grep -c '^GREETING(1) ' "$work/rendered" || true)
+[ "$pages" -eq $((last - first + 1)) ] ||
+  fail "groff rendered $pages copies of the page, not one for each of the $((last - first + 1)) widths"
+hyphenated=$(awk -v width=$((first - 1)) '/^GREETING\(1\) / { ++width } /\xc2\xa4/ { print width }' \
+  "$work/rendered" | sort -un | tr '\n' ' ')
+[ -z "$hyphenated" ] || fail "words are hyphenated across lines at widths ${hyphenated% }"
 
 # man-pages(7)'s sections in its order (CONFORMING TO is STANDARDS' older name).
 order=(NAME SYNOPSIS CONFIGURATION DESCRIPTION OPTIONS "EXIT STATUS" "RETURN VALUE" ERRORS

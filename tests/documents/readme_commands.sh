@@ -9,11 +9,12 @@
 # build folder on the same line, since the root holds none.  A block that is
 # not commands, such as a form to fill in or a program's output, is fenced
 # ```text, or with its own language (```ini).  The pages' links must lead to
-# files too, from the page's folder.
-# Usage: readme_commands.sh SOURCE_DIR CMAKE CTEST PAGE...
+# files too, from the page's folder.  Every package's or image's name, in the
+# commands and the prose alike, carries the project's version.
+# Usage: readme_commands.sh SOURCE_DIR CMAKE CTEST VERSION PAGE...
 set -euo pipefail
-source=$1 cmake=$2 ctest=$3
-shift 3
+source=$1 cmake=$2 ctest=$3 version=$4
+shift 4
 status=0 page=
 fail() { echo "FAIL: ${page#"$source"/}: $*"; status=1; }
 
@@ -44,6 +45,8 @@ check_block() {  # check_block LINE_NUMBER: the block in $block
     line=${line//|/ ; }
     line=${line//(/ }
     line=${line//)/ }
+    # --preset=NAME names a preset as --preset NAME does.
+    line=${line//--preset=/--preset }
     read -r -a words <<<"$line"
     # Pasted, such a line runs as a command of its own.
     [[ ${words[0]:-} != -* ]] ||
@@ -167,12 +170,26 @@ check_page() {  # check_page PAGE
   done < <(grep -o '\]([^)]*)' "$page" | sed 's/^](\(.*\))$/\1/' | grep -v '^[a-z]*:')
 }
 
+# The version in a file's or an image's name: greeting_1.1.0_amd64.deb,
+# greeting-1.1.0.oci.tar, greeting:1.1.0.
+versions=0
+check_versions() {
+  local line name
+  while IFS=: read -r line name; do
+    versions=$((versions + 1))
+    [ "${name#greeting?}" = "$version" ] || fail "line $line: $name is not the version $version"
+  done < <(grep -noE 'greeting[-_:][0-9]+(\.[0-9]+)*' "$page")
+}
+
 [ $# -gt 0 ] || fail "no page given"
 total=0
 for page in "$@"; do
   check_page
+  check_versions
   total=$((total + blocks))
 done
+page=
 [ $total -gt 0 ] || fail "no command block on any page"
-[ $status -eq 0 ] && echo "$# pages, $total command blocks: every preset, route, file and link is there"
+[ $versions -gt 0 ] || fail "no package or image is named with its version on any page"
+[ $status -eq 0 ] && echo "$# pages, $total command blocks: every preset, route, file and link is there; $versions names carry $version"
 exit $status

@@ -157,11 +157,16 @@ control_under_runc() {
 
 # engine_cannot_start WHAT REASON: skipped if the control cannot run either,
 # since then no container can run here; otherwise the failure is the test's
-# own (a bad flag or config), and fails.
+# own (a bad flag or config), and fails.  A control that cannot run even
+# alone in a plain chroot of its root is broken itself and judges nothing.
 engine_cannot_start() {
   local what=$1 reason=$2 runtime
   if runtime=$(control_under_runc); then
     echo "FAIL: $what, though a container runs here under runc: $reason"
+    exit 1
+  fi
+  if ! runtime=$(chroot "$work/control/rootfs" /control 2>&1 </dev/null); then
+    echo "FAIL: the control cannot run alone in its own root either, so it shows nothing: ${runtime:-a failing status}"
     exit 1
   fi
   cleanup

@@ -123,6 +123,12 @@ for runtime in crun runc; do
   [ $runtime != crun ] ||
     runtime_command=(unshare -m sh -c 'umount /sys/fs/cgroup/unified 2>/dev/null; exec "$@"' sh)
   if ! reason=$(control $runtime); then
+    # A control that cannot run even alone in a plain chroot of its root is
+    # broken itself and judges nothing.
+    if ! alone=$(chroot "$work/control" /control 2>&1 </dev/null); then
+      echo "FAIL: the control cannot run alone in its own root either, so it shows nothing: ${alone:-a failing status}"
+      exit 1
+    fi
     skipped+=("$runtime cannot run a static program that only exits 0: $reason")
     continue
   fi

@@ -10,11 +10,17 @@
 #     beside it; every case it runs must print its "ok" line.
 # Either way qemu must exit by itself within the deadline.  Skips when the
 # kernel's set-up found no kernel.
-# Usage: boot.sh MODE KERNEL CONSOLE PROGRAM PROBE_DIR -- QEMU [OPTION...]
+# Usage: boot.sh MODE KERNEL CONSOLE PROGRAM PROBE_DIR [KERNEL_OPTION...]
+#          -- QEMU [OPTION...]
 set -euo pipefail
 mode=$1 kernel=$2 console=$3 program=$4 probe_dir=$5
 shift 5
-[ "$1" = -- ] || { echo "boot.sh: no -- before qemu" >&2; exit 2; }
+# The machine's own options for the kernel's command line: x86's
+# no_timer_check, so that a busy host's slow emulated timer is not taken for
+# a broken IO-APIC, which the kernel panics over.
+options=
+while [ $# -gt 0 ] && [ "$1" != -- ]; do options+="$1 "; shift; done
+[ "${1:-}" = -- ] || { echo "boot.sh: no -- before qemu" >&2; exit 2; }
 shift
 if [ ! -s "$kernel" ]; then
   echo "SKIPPED: no kernel at $kernel: the kernel's set-up test says why"
@@ -58,7 +64,7 @@ boot() {
   start=$(date +%s.%N)
   timeout -k 5 "$deadline" "${qemu[@]}" -m 256 -display none -monitor none -no-reboot -nodefaults \
     -kernel "$kernel" -initrd "$work/initramfs" \
-    -append "console=$console panic=-1 quiet $arguments" </dev/null >"$work/$label.raw" 2>&1 ||
+    -append "console=$console panic=-1 quiet $options$arguments" </dev/null >"$work/$label.raw" 2>&1 ||
     status=$?
   end=$(date +%s.%N)
   tr -d '\r' <"$work/$label.raw" >"$work/$label.log"

@@ -57,7 +57,7 @@ after_check() {
     }
     # Walks every path from just after the RMW ending at k; 1 if all meet the marker.
     function fenced(k,   begin, sp, stack, seen, i, t, to) {
-      begin = 0
+      begin = -1
       for (i = k; i >= 0; --i) if (start != "" && code[i] ~ start) { begin = i; break }
       split("", seen); sp = 0; stack[sp++] = k + 1
       while (sp > 0) {
@@ -73,8 +73,9 @@ after_check() {
           to = code[i]; sub(/.*[ ,]/, "", to)
           if (!(to in index_of)) return unfenced(k, i, "leaves")
           t = index_of[to]
-          # The branch back to the start retries a failed RMW: no path of success.
-          if (t > begin) stack[sp++] = t
+          # The branch back to the start retries a failed RMW: no path of
+          # success; any other branch back, to a loop test say, is followed.
+          if (t != begin) stack[sp++] = t
           if (code[i] ~ jump) break
           i += delay
         }

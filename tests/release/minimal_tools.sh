@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# A machine with the build's tools alone: configures, builds and tests this
-# source with valgrind, lintian, mandoc, git and qemu's x86-64 system
-# emulator hidden from the PATH, and checks that the tests needing them are
-# still there, reported Skipped, with one line each naming what to install,
-# at configure time and after the run.
+# A machine with the build's tools alone: configures this source, builds the
+# product and runs the tests with valgrind, lintian, mandoc, git and qemu's
+# x86-64 system emulator hidden from the PATH, and checks that the tests
+# needing them are still there, reported Skipped, with one line each naming
+# what to install, at configure time and after the run.
 # Usage: minimal_tools.sh CMAKE CTEST SOURCE_DIR BUILD_TYPE CONFIGURE_ARGUMENT...
 set -euo pipefail
 cmake=$1 ctest=$2 source=$3 type=$4
@@ -12,17 +12,23 @@ shift 4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A PATH of links to every program on this one but the hidden ones.
+# A PATH of links to every program on this one but the hidden ones, the
+# first of each name, made by one ln: one process a program would cost more
+# than the build on a busy machine.
 hidden=(valgrind lintian mandoc git qemu-system-x86_64)
 mkdir "$work/bin"
 IFS=: read -r -a folders <<<"$PATH"
+declare -A linked=()
+programs=()
 for folder in "${folders[@]}"; do
   for program in "$folder"/*; do
     name=${program##*/}
-    [ -x "$program" ] && [ ! -d "$program" ] && [ ! -e "$work/bin/$name" ] || continue
-    [[ " ${hidden[*]} " == *" $name "* ]] || ln -s "$program" "$work/bin/$name"
+    [ -x "$program" ] && [ ! -d "$program" ] && [ -z "${linked[$name]:-}" ] || continue
+    linked[$name]=1
+    [[ " ${hidden[*]} " == *" $name "* ]] || programs+=("$program")
   done
 done
+printf '%s\0' "${programs[@]}" | xargs -0 ln -s -t "$work/bin"
 export PATH=$work/bin
 for tool in "${hidden[@]}"; do
   ! command -v "$tool" >/dev/null || { echo "FAIL: $tool is still on the PATH"; exit 1; }
@@ -40,10 +46,16 @@ declare -A reasons=(
 
 timeout 300 "$cmake" -S "$source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" \
   >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
-timeout 600 "$cmake" --build "$work/build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
+# What a user builds, the product and its documents; a skipped test needs
+# none of its own programs, whose build would cost the most.
+timeout 600 "$cmake" --build "$work/build" --target greeting documents >"$work/build.log" 2>&1 ||
+  { cat "$work/build.log"; exit 1; }
 names=$(printf '%s|' "${!reasons[@]}")
 run=0
-(cd "$work/build" && timeout 600 "$ctest" -R "^(${names%|})\$") >"$work/test.log" 2>&1 || run=$?
+# The tests alone, without the set-up their fixtures would add (a kernel's
+# download): each must skip before it needs one.
+(cd "$work/build" && timeout 600 "$ctest" -R "^(${names%|})\$" -FS '.*') >"$work/test.log" 2>&1 ||
+  run=$?
 cat "$work/test.log"
 
 status=0

@@ -9,9 +9,9 @@
 # greeting-VERSION/, as a distribution's tools expect an upstream tarball.
 # Usage: source_package.sh CMAKE CPACK SOURCE_DIR BUILD_DIR VERSION
 # As root, last, the clone owned by another user and not trusted: the
-# package must stop with git's message.  Exits 77 (skipped) without git or
-# outside a git checkout; fails with git's own message when git refuses the
-# checkout for another reason.
+# package must stop with git's message.  Exits 77 (skipped) without git,
+# outside a git checkout, or with a git too old to refuse that clone; fails
+# with git's own message when git refuses the checkout for another reason.
 set -euo pipefail
 cmake=$1 cpack=$2 source=$3 build=$4 version=$5
 command -v git >/dev/null || { echo "SKIPPED: git not found: install git"; exit 77; }
@@ -20,6 +20,10 @@ source_top=$(cd "$source" && pwd -P)
 # refuses ("dubious ownership"); this script's git and CPack's alike are told
 # to trust this one, and its .git folder, which a clone opens as a bare
 # repository, through the environment, which reaches both.
+# The user's and the system's configuration are shut out: either may trust
+# every folder (safe.directory = *, as many CI images set), and the refused
+# checkout below would then go unchecked.
+export GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
 export GIT_CONFIG_COUNT=2 GIT_CONFIG_KEY_0=safe.directory GIT_CONFIG_VALUE_0=$source_top \
   GIT_CONFIG_KEY_1=safe.directory GIT_CONFIG_VALUE_1=$source_top/.git
 if ! top=$(git -C "$source" rev-parse --show-toplevel 2>&1); then
@@ -77,7 +81,10 @@ if [ "$(id -u)" = 0 ] && id nobody >/dev/null 2>&1; then
   chown -R nobody "$clone"
   unset GIT_CONFIG_COUNT GIT_CONFIG_KEY_0 GIT_CONFIG_VALUE_0 GIT_CONFIG_KEY_1 GIT_CONFIG_VALUE_1
   if git -C "$clone" rev-parse --show-toplevel >/dev/null 2>&1; then
-    echo "a checkout owned by another user: not checked, git's own configuration trusts it"
+    # With every configuration shut out, only a git too old to check owners.
+    [ $status = 0 ] || exit $status
+    echo "SKIPPED: this git does not refuse a checkout owned by another user: the refusal is not checked"
+    exit 77
   elif timeout 120 "$cpack" --config "$clone/build/release/CPackSourceConfig.cmake" \
     -B "$work/refused" >"$work/log" 2>&1; then
     echo "FAIL: a checkout git refuses was packed: $(tar -tzf "$work"/refused/greeting-*.tar.gz |
