@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
-# The machine the product is built for.  Its folder under platform/ holds the
+# The machine the product is built for.  Its folder under platform/ (or the
+# folders its row names) holds the
 # system-call instruction and numbers, _start, the thread pointer and the TLS
 # variant, and what its compilers need beyond the common flags
 # (machine.cmake); the build puts that folder on the include path, and
@@ -9,6 +10,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/machines.cmake)
 # Sets <prefix>_ARCH (our folder name), <prefix>_DEB_ARCH (Debian's name),
 # <prefix>_OCI_ARCH, <prefix>_RPM_ARCH, <prefix>_ELF_MACHINE (e_machine),
 # <prefix>_OCI_PLATFORMS (its platforms in the image, as arm/v7),
+# <prefix>_FOLDERS (its folders under platform/, its own first),
 # <prefix>_TRIPLE, <prefix>_QEMU (its emulator's name), and <prefix>_BYTES and
 # <prefix>_STEPS (its budgets, GCC's and Clang's)
 # for a CMAKE_SYSTEM_PROCESSOR value, or stops the configuration for a
@@ -33,6 +35,7 @@ function(greeting_architecture processor pointer_size prefix)
   endforeach()
   set(${prefix}_OCI_PLATFORMS ${greeting_PLATFORMS_${arch}} PARENT_SCOPE)
   set(${prefix}_ELF_MACHINE ${greeting_ELF_${arch}} PARENT_SCOPE)
+  set(${prefix}_FOLDERS ${greeting_FOLDER_${arch}} PARENT_SCOPE)
   set(${prefix}_TRIPLE ${greeting_TRIPLE_${arch}} PARENT_SCOPE)
   set(${prefix}_QEMU ${greeting_QEMU_${arch}} PARENT_SCOPE)
   set(${prefix}_BYTES ${greeting_BYTES_${arch}} PARENT_SCOPE)
@@ -40,6 +43,11 @@ function(greeting_architecture processor pointer_size prefix)
 endfunction()
 
 greeting_architecture("${CMAKE_SYSTEM_PROCESSOR}" "${CMAKE_SIZEOF_VOID_P}" GREETING)
+# The machine's own folder, which holds its start.S and machine.cmake; its
+# code's include path is its folders, then the generic one.
+list(GET GREETING_FOLDERS 0 GREETING_FOLDER)
+# The compiler's own libraries the machine's code calls into, by name.
+set(GREETING_LIBRARIES ${greeting_LIBRARIES_${GREETING_ARCH}})
 
 set(greeting_arch_compile_options)
 set(greeting_arch_link_options)
@@ -49,4 +57,4 @@ set(greeting_arch_codegen_options)
 # Clang's builds link with lld, unless the machine's folder names another
 # linker (GNU ld's bfd, for a machine lld cannot link for).
 set(greeting_clang_linker lld)
-include(${CMAKE_SOURCE_DIR}/platform/${GREETING_ARCH}/machine.cmake OPTIONAL)
+include(${CMAKE_SOURCE_DIR}/platform/${GREETING_FOLDER}/machine.cmake OPTIONAL)

@@ -19,19 +19,28 @@
 # linux-source-6.1; SYSTEM, qemu's system-mode emulator (and, after "=", its
 # package); BOOT, its machine options, which give any firmware a serial port
 # of its own; and CONSOLE, the kernel's console there.  A row without KERNEL
-# has its boots reported skipped.  The toolchain files and the build read
-# this table; nothing else lists the machines.
+# has its boots reported skipped.  FOLDER, where a machine shares code with
+# another, lists the folders under platform/ (and tests/fixtures/) its code
+# comes from, the first one's files shadowing the next's: byte-order twins
+# name one folder, and an ABI of its own names its folder before the one it
+# shares the rest with.  LIBRARIES names what the compiler's own library
+# must bring to the link, where the compiler calls helpers of its own.  The
+# toolchain files and the build read this table; nothing else lists the
+# machines.
 set(greeting_machines)
 macro(greeting_machine name)
   cmake_parse_arguments(greeting_row ""
     "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;POINTER;KERNEL;SYSTEM;CONSOLE"
-    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT" ${ARGN})
+    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT;FOLDER;LIBRARIES" ${ARGN})
   list(APPEND greeting_machines ${name})
   if(NOT greeting_row_POINTER)
     set(greeting_row_POINTER 8)
   endif()
+  if(NOT greeting_row_FOLDER)
+    set(greeting_row_FOLDER ${name})
+  endif()
   foreach(field TRIPLE DEB OCI OCI_VARIANTS RPM ELF QEMU QEMU_CPUS THREAD_CALL POINTER RUNS_ON BYTES
-    STEPS KERNEL SYSTEM CONSOLE BOOT)
+    STEPS KERNEL SYSTEM CONSOLE BOOT FOLDER LIBRARIES)
     set(greeting_${field}_${name} ${greeting_row_${field}})
   endforeach()
   # The machine's platforms in the image, by OCI's names: the architecture,
@@ -80,6 +89,20 @@ greeting_machine(i686    TRIPLE i686-linux-gnu    DEB i386    OCI 386     RPM i6
   POINTER 4 THREAD_CALL set_thread_area RUNS_ON x86_64 BYTES 1088 1152 STEPS 190 200
   KERNEL linux-image-686 SYSTEM qemu-system-i386=qemu-system-x86 CONSOLE ttyS1
   BOOT -accel tcg -cpu max -M pc -serial null -serial stdio)
+# ppc64 is ELFv1, big-endian: its start-up and probes' entry are its own
+# (the kernel enters through a function descriptor); it shares ppc64le's
+# system calls and thread pointer.  ppc, 32-bit, shares the system calls
+# alone.  One 64-bit kernel with 32-bit compatibility boots both.
+greeting_machine(ppc64   TRIPLE powerpc64-linux-gnu DEB ppc64 OCI ppc64  RPM ppc64   ELF 21  QEMU qemu-ppc64
+  FOLDER ppc64 ppc64le BYTES 1920 2048 STEPS 210 210
+  KERNEL source:ppc-pseries SYSTEM qemu-system-ppc64=qemu-system-ppc CONSOLE hvc1
+  BOOT -M pseries -cpu power9 -chardev null,id=firmware -device spapr-vty,chardev=firmware
+    -chardev stdio,id=console -device spapr-vty,chardev=console)
+greeting_machine(ppc     TRIPLE powerpc-linux-gnu DEB powerpc RPM ppc   ELF 20  QEMU qemu-ppc
+  FOLDER ppc ppc64le POINTER 4 LIBRARIES gcc BYTES 1664 1792 STEPS 210 230
+  KERNEL source:ppc-pseries SYSTEM qemu-system-ppc64=qemu-system-ppc CONSOLE hvc1
+  BOOT -M pseries -cpu power9 -chardev null,id=firmware -device spapr-vty,chardev=firmware
+    -chardev stdio,id=console -device spapr-vty,chardev=console)
 # armhf measured 1,060 / 1,192 bytes and 170 / 205 instructions; armel
 # 1,444 / 1,580 and 231 / 249 (its atomics and thread pointer are calls to
 # the kernel's helpers, whose instructions the log counts too).  One armel
@@ -120,6 +143,12 @@ set(greeting_branch_ppc64le "^b(eq|ne|lt|gt|le|ge|ns|so|dnz|dz)[-+]? ")
 set(greeting_jump_ppc64le "^b ")
 set(greeting_leave_ppc64le "^(bl |bctrl?$|b[a-z]*lr[-+]?( |$))")
 set(greeting_delay_slots_ppc64le 0)
+# ppc64 and ppc have ppc64le's instructions, ppc's in their 32-bit forms.
+foreach(twin ppc64 ppc)
+  foreach(field rmw_end rmw_start acquire release branch jump leave delay_slots)
+    set(greeting_${field}_${twin} "${greeting_${field}_ppc64le}")
+  endforeach()
+endforeach()
 # Debian's GCC brackets every ll/sc with sync whatever the order asked, the
 # trailing one on every path out, so with GCC a relaxed and an acquire
 # read-modify-write look alike here, and so do a relaxed and a release one;
@@ -163,3 +192,10 @@ set(greeting_call_ppc64le "^bl ")
 set(greeting_no_write_ppc64le "^(st|cmp|t[dw]|mt|b|dcb|icb)")
 set(greeting_syscall_number_ppc64le r0)
 set(greeting_syscall_arguments_ppc64le "r3 r4 r5 r6 r7 r8")
+# ppc64's and ppc's kernels (ppc's through the 64-bit kernel's compatibility
+# layer too) may change the same registers.
+foreach(twin ppc64 ppc)
+  foreach(field syscall call no_write syscall_number syscall_arguments)
+    set(greeting_${field}_${twin} "${greeting_${field}_ppc64le}")
+  endforeach()
+endforeach()

@@ -52,10 +52,11 @@ target_compile_options(greeting_freestanding INTERFACE
   ${greeting_codegen_options} -fno-pie -ffunction-sections
   -fdata-sections -Wall -Wextra ${greeting_optimise} ${greeting_arch_compile_options}>
   ${greeting_prefix_maps})
-# The machine's folder comes first, so that a file it has shadows the generic
-# one of the same name.
+# The machine's folders come first, so that a file they have shadows the
+# generic one of the same name.
+list(TRANSFORM GREETING_FOLDERS PREPEND ${CMAKE_SOURCE_DIR}/platform/ OUTPUT_VARIABLE folders)
 target_include_directories(greeting_freestanding INTERFACE
-  ${CMAKE_SOURCE_DIR}/platform/${GREETING_ARCH} ${CMAKE_SOURCE_DIR}/platform/generic)
+  ${folders} ${CMAKE_SOURCE_DIR}/platform/generic)
 
 # A build-id note only on request: a distribution's debuginfo and dbgsym
 # steps need one, and ask through their LDFLAGS (whose own --build-id then
@@ -86,9 +87,12 @@ target_link_options(greeting_freestanding INTERFACE
   $<$<CXX_COMPILER_ID:Clang>:-fuse-ld=${greeting_clang_linker}>
   $<${greeting_lld}:-Wl,--no-rosegment -Wl,-T,${CMAKE_CURRENT_LIST_DIR}/lld_no_comment.ld>
   ${greeting_arch_link_options})
+# After every object: the helpers the compiler's code calls on some machines
+# (the table's LIBRARIES), from the compiler's own library folder.
+target_link_libraries(greeting_freestanding INTERFACE ${GREETING_LIBRARIES})
 
 add_library(greeting_platform OBJECT
-  platform/${GREETING_ARCH}/start.S
+  platform/${GREETING_FOLDER}/start.S
   platform/entry.cpp
   platform/memory.cpp
   platform/print.cpp
@@ -98,7 +102,15 @@ target_link_libraries(greeting_platform PUBLIC greeting_freestanding)
 
 add_executable(greeting main.cpp)
 target_link_libraries(greeting PRIVATE greeting_platform)
-set_property(TARGET greeting APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/lld_no_comment.ld)
+# The linker scripts, ours and the machine's, are inputs of the link: an edit
+# to one must relink the program.
+set(greeting_link_scripts ${CMAKE_CURRENT_LIST_DIR}/lld_no_comment.ld)
+foreach(option IN LISTS greeting_arch_link_options)
+  if(option MATCHES "^-Wl,-T,(.+)$")
+    list(APPEND greeting_link_scripts ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+set_property(TARGET greeting APPEND PROPERTY LINK_DEPENDS ${greeting_link_scripts})
 
 # The installed folders have the modes a package must give them whatever the
 # builder's umask: 0002, the default where each user has a group, would
