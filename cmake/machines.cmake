@@ -92,9 +92,11 @@ greeting_machine(i686    TRIPLE i686-linux-gnu    DEB i386    OCI 386     RPM i6
 # ppc64 is ELFv1, big-endian: its start-up and probes' entry are its own
 # (the kernel enters through a function descriptor); it shares ppc64le's
 # system calls and thread pointer.  ppc, 32-bit, shares the system calls
-# alone.  One 64-bit kernel with 32-bit compatibility boots both.
+# alone.  One 64-bit kernel with 32-bit compatibility boots both.  ppc64
+# measured 1,824 / 2,000 bytes (its function descriptors, doc/design.md) and
+# 192 / 200 instructions; ppc 1,340 / 1,512 and 186 / 214.
 greeting_machine(ppc64   TRIPLE powerpc64-linux-gnu DEB ppc64 OCI ppc64  RPM ppc64   ELF 21  QEMU qemu-ppc64
-  FOLDER ppc64 ppc64le BYTES 1920 2048 STEPS 210 210
+  FOLDER ppc64 ppc64le BYTES 1824 2000 STEPS 210 210
   KERNEL source:ppc-pseries SYSTEM qemu-system-ppc64=qemu-system-ppc CONSOLE hvc1
   BOOT -M pseries -cpu power9 -chardev null,id=firmware -device spapr-vty,chardev=firmware
     -chardev stdio,id=console -device spapr-vty,chardev=console)
