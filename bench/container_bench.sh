@@ -25,7 +25,7 @@ for bundle in greeting floor; do
   jq '.process.terminal = false' "$work/$bundle/config.json" >"$work/c" && mv "$work/c" "$work/$bundle/config.json"
 done
 mkdir -p "$work/state"
-# crun 1.8 and this host's hybrid cgroups: see tests/oci_runtime.sh.
+# crun 1.8 and this host's hybrid cgroups: see tests/image/oci_runtime.sh.
 once() {  # once BUNDLE: nanoseconds of one crun run
   local start end
   start=$(date +%s%N)

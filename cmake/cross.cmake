@@ -74,7 +74,7 @@ ExternalProject_Add(greeting_cross
   USES_TERMINAL_BUILD ON)
 
 # The print lock's thread tests, hosted programs for the other machine
-# (tests/threads), with a GoogleTest built from its sources by the same
+# (tests/platform/threads), with a GoogleTest built from its sources by the same
 # compilers.
 set(GREETING_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
   "GoogleTest's sources, built with the cross compilers for the thread tests")
@@ -82,7 +82,7 @@ set(greeting_thread_test_dir)
 if(BUILD_TESTING AND EXISTS ${GREETING_GOOGLETEST_SOURCE}/CMakeLists.txt)
   set(greeting_thread_test_dir ${CMAKE_BINARY_DIR}/threads)
   ExternalProject_Add(greeting_cross_threads
-    SOURCE_DIR ${CMAKE_SOURCE_DIR}/tests/threads
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}/tests/platform/threads
     BINARY_DIR ${greeting_thread_test_dir}
     CMAKE_GENERATOR ${CMAKE_GENERATOR}
     CMAKE_ARGS --toolchain ${GREETING_CROSS_TOOLCHAIN} -DGREETING_MACHINE=${GREETING_MACHINE}
@@ -104,7 +104,7 @@ set(greeting_test_budget_steps ${greeting_cross_STEPS})
 set(greeting_test_triple ${greeting_cross_TRIPLE})
 set(greeting_test_compiler ${greeting_cross_compiler})
 set(greeting_test_depends greeting_cross)
-set(greeting_probe_dir ${greeting_product_dir}/tests/fixtures)
+set(greeting_probe_dir ${greeting_product_dir}/tests/platform/fixtures)
 # How the tests start the machine's programs: natively where the control
 # program ran; else under the emulator, the thread tests with the machine's
 # C library unless they are linked statically.

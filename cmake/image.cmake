@@ -27,7 +27,7 @@ foreach(platform IN LISTS GREETING_OCI_PLATFORMS)
   endif()
 endforeach()
 set(greeting_image_platforms)  # what this machine can build, as OCI names
-set(greeting_image_elf)        # PLATFORM=ELF_MACHINE, for the image's check
+set(greeting_image_elf)        # PLATFORM=ELF_MACHINE=BUILD_TREE, for the image's check
 set(greeting_image_left_out)   # PLATFORM (why), for the image's one line
 set(greeting_image_programs)
 set(greeting_image_depends)
@@ -45,6 +45,10 @@ foreach(platform IN LISTS greeting_image_order)
     message(FATAL_ERROR "GREETING_IMAGE_ARCHITECTURES: no machine has the platform ${platform}")
   endif()
   set(program ${greeting_image_dir}/${machine}/bin/greeting)
+  set(tree ${greeting_image_dir}/${machine}-build)
+  if(machine STREQUAL GREETING_ARCH)
+    set(tree ${CMAKE_BINARY_DIR})
+  endif()
   if(machine IN_LIST greeting_image_built)
     # Its rule exists: this platform names the same program.
   elseif(machine STREQUAL GREETING_ARCH)
@@ -76,7 +80,7 @@ foreach(platform IN LISTS greeting_image_order)
   endif()
   list(APPEND greeting_image_built ${machine})
   list(APPEND greeting_image_platforms ${platform})
-  list(APPEND greeting_image_elf ${platform}=${greeting_ELF_${machine}})
+  list(APPEND greeting_image_elf ${platform}=${greeting_ELF_${machine}}=${tree})
   list(APPEND greeting_image_programs ${platform}=${program})
 endforeach()
 # Said once, and only when the image is built: a build of the program alone

@@ -125,6 +125,7 @@ install(TARGETS greeting RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 include(${CMAKE_CURRENT_LIST_DIR}/../packaging.cmake)
 if(NOT CMAKE_CROSSCOMPILING)
   include(${CMAKE_CURRENT_LIST_DIR}/image.cmake)
+  include(${CMAKE_CURRENT_LIST_DIR}/repository.cmake)
 endif()
 
 # The benchmark times real start-ups against an x86-64 floor.
@@ -133,7 +134,7 @@ if(GREETING_ARCH STREQUAL "x86_64")
 endif()
 
 if(BUILD_TESTING OR GREETING_BUILD_PROBES)
-  add_subdirectory(tests/fixtures)
+  add_subdirectory(tests/platform/fixtures)
 endif()
 
 # What the tests run: this build's own product and probes, natively.
@@ -147,7 +148,7 @@ set(greeting_test_budget_steps ${GREETING_STEPS})
 set(greeting_test_triple ${GREETING_TRIPLE})
 set(greeting_test_compiler ${CMAKE_CXX_COMPILER_ID})
 set(greeting_test_depends greeting ${greeting_probes})
-set(greeting_probe_dir ${CMAKE_BINARY_DIR}/tests/fixtures)
+set(greeting_probe_dir ${CMAKE_BINARY_DIR}/tests/platform/fixtures)
 set(greeting_emulator)
 set(greeting_configure_args -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
   -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})

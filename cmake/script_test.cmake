@@ -12,7 +12,7 @@
 # PATH when the test runs; the package to install defaults to the first name.
 # ROOT makes the test skip, with that reason, when not run as root.
 
-set(greeting_skip_requires ${CMAKE_CURRENT_LIST_DIR}/../tests/requires.sh)
+set(greeting_skip_requires ${CMAKE_CURRENT_LIST_DIR}/../tests/support/requires.sh)
 # Where the tests of a run leave their reasons to skip: script tests in
 # skipped/, GoogleTest's XML reports in gtest/ (greeting_test's XML_OUTPUT_DIR).
 set(greeting_skip_records ${CMAKE_BINARY_DIR}/Testing/Temporary/skips)

@@ -3,7 +3,7 @@
 # that skipped, with its reason, since ctest's own summary names skipped
 # tests without saying why.  ctest's log of the run is not yet complete when
 # this runs, so the reasons come from files the tests leave, which ctest
-# clears before each run: tests/requires.sh's record of a script test's
+# clears before each run: tests/support/requires.sh's record of a script test's
 # "SKIPPED: ..." line, and each GoogleTest case's XML report.
 # Usage: cmake -DRECORDS=DIR -P skip_summary.cmake
 set(skips "")
