@@ -37,8 +37,9 @@ index=$(jq -r --arg v "$version" '.manifests | select(length == 1) | .[0] |
   | .digest' "$work/oci/index.json")
 [ -n "$index" ] || { echo "FAIL: index.json is not one image index named $version: $(cat "$work/oci/index.json")"; exit 1; }
 archs=("${@%%=*}")
+# The attestations (oci_attestation_check.sh) name no platform of their own.
 platforms=$(blob "$index" |
-  jq -r '[.manifests[].platform | "\(.os)/\(.architecture)" + (if .variant then "/" + .variant else "" end)] | join(" ")')
+  jq -r '[.manifests[] | select(.annotations["vnd.docker.reference.type"] != "attestation-manifest") | .platform | "\(.os)/\(.architecture)" + (if .variant then "/" + .variant else "" end)] | join(" ")')
 expected_platforms=$(printf 'linux/%s ' "${archs[@]}")
 [ "$platforms" = "${expected_platforms% }" ] || fail "platforms are '$platforms', not '${expected_platforms% }'"
 notes=$(jq -cn --arg v "$version" --arg c "$fixed" '{"org.opencontainers.image.title": "greeting",
