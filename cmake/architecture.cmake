@@ -46,6 +46,8 @@ greeting_architecture("${CMAKE_SYSTEM_PROCESSOR}" "${CMAKE_SIZEOF_VOID_P}" GREET
 # The machine's own folder, which holds its start.S and machine.cmake; its
 # code's include path is its folders, then the generic one.
 list(GET GREETING_FOLDERS 0 GREETING_FOLDER)
+# The compiler's own libraries the machine's code calls into, by name.
+set(GREETING_LIBRARIES ${greeting_LIBRARIES_${GREETING_ARCH}})
 
 set(greeting_arch_compile_options)
 set(greeting_arch_link_options)
@@ -55,7 +57,4 @@ set(greeting_arch_codegen_options)
 # Clang's builds link with lld, unless the machine's folder names another
 # linker (GNU ld's bfd, for a machine lld cannot link for).
 set(greeting_clang_linker lld)
-# Linker scripts the machine's options name, for the program to relink when
-# one changes.
-set(greeting_arch_link_depends)
 include(${CMAKE_SOURCE_DIR}/platform/${GREETING_FOLDER}/machine.cmake OPTIONAL)

@@ -25,12 +25,13 @@
 # from, the first one's files shadowing the next's: byte-order twins name one
 # folder, and an ABI of its own names its folder before the one it shares the
 # rest with.  The toolchain files and the build read this table; nothing else
-# lists the machines.
+# lists the machines.  LIBRARIES names what the compiler's own library must
+# bring to the link, where the compiler calls helpers of its own.
 set(greeting_machines)
 macro(greeting_machine name)
   cmake_parse_arguments(greeting_row ""
     "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;POINTER;KERNEL;SYSTEM;CONSOLE"
-    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT;FOLDER;APPEND" ${ARGN})
+    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT;FOLDER;APPEND;LIBRARIES" ${ARGN})
   list(APPEND greeting_machines ${name})
   if(NOT greeting_row_POINTER)
     set(greeting_row_POINTER 8)
@@ -39,7 +40,7 @@ macro(greeting_machine name)
     set(greeting_row_FOLDER ${name})
   endif()
   foreach(field TRIPLE DEB OCI OCI_VARIANTS RPM ELF QEMU QEMU_CPUS THREAD_CALL POINTER RUNS_ON BYTES
-    STEPS KERNEL SYSTEM CONSOLE BOOT FOLDER APPEND)
+    STEPS KERNEL SYSTEM CONSOLE BOOT FOLDER APPEND LIBRARIES)
     set(greeting_${field}_${name} ${greeting_row_${field}})
   endforeach()
   # The machine's platforms in the image, by OCI's names: the architecture,
@@ -109,6 +110,22 @@ greeting_machine(i686    TRIPLE i686-linux-gnu    DEB i386    OCI 386     RPM i6
   POINTER 4 THREAD_CALL set_thread_area RUNS_ON x86_64 BYTES 1032 1108 STEPS 178 187
   KERNEL linux-image-686 SYSTEM qemu-system-i386=qemu-system-x86 CONSOLE ttyS1
   BOOT -accel tcg -cpu max -M pc -serial null -serial stdio APPEND no_timer_check)
+# ppc64 is ELFv1, big-endian: its start-up and probes' entry are its own
+# (the kernel enters through a function descriptor); it shares ppc64le's
+# system calls and thread pointer.  ppc, 32-bit, shares the system calls
+# alone.  One 64-bit kernel with 32-bit compatibility boots both.  ppc64
+# measured 1,824 / 2,000 bytes (its function descriptors, doc/design.md) and
+# 192 / 200 instructions; ppc 1,340 / 1,512 and 186 / 214.
+greeting_machine(ppc64   TRIPLE powerpc64-linux-gnu DEB ppc64 OCI ppc64  RPM ppc64   ELF 21  QEMU qemu-ppc64
+  FOLDER ppc64 ppc64le BYTES 1840 2016 STEPS 196 204
+  KERNEL source:ppc-pseries SYSTEM qemu-system-ppc64=qemu-system-ppc CONSOLE hvc1
+  BOOT -M pseries -cpu power9 -chardev null,id=firmware -device spapr-vty,chardev=firmware
+    -chardev stdio,id=console -device spapr-vty,chardev=console)
+greeting_machine(ppc     TRIPLE powerpc-linux-gnu DEB powerpc RPM ppc   ELF 20  QEMU qemu-ppc
+  FOLDER ppc ppc64le POINTER 4 LIBRARIES gcc BYTES 1356 1528 STEPS 190 219
+  KERNEL source:ppc-pseries SYSTEM qemu-system-ppc64=qemu-system-ppc CONSOLE hvc1
+  BOOT -M pseries -cpu power9 -chardev null,id=firmware -device spapr-vty,chardev=firmware
+    -chardev stdio,id=console -device spapr-vty,chardev=console)
 # armhf measured 1,052 / 1,188 bytes and 170 / 205 instructions; armel
 # 1,436 / 1,576 and 231 / 249 (its atomics and thread pointer are calls to
 # the kernel's helpers, whose instructions the log counts too).  One armel
@@ -149,6 +166,12 @@ set(greeting_branch_ppc64le "^b(eq|ne|lt|gt|le|ge|ns|so|dnz|dz)[-+]? ")
 set(greeting_jump_ppc64le "^b ")
 set(greeting_leave_ppc64le "^(bl |bctrl?$|b[a-z]*lr[-+]?( |$))")
 set(greeting_delay_slots_ppc64le 0)
+# ppc64 and ppc have ppc64le's instructions, ppc's in their 32-bit forms.
+foreach(twin ppc64 ppc)
+  foreach(field rmw_end rmw_start acquire release branch jump leave delay_slots)
+    set(greeting_${field}_${twin} "${greeting_${field}_ppc64le}")
+  endforeach()
+endforeach()
 # Debian's little-endian MIPS assemblers (mips64el's and mipsel's) bracket
 # every ll/sc with sync whatever the order asked, one before the ll and one
 # on every path out (the Loongson-3 workaround), so with GCC, whose code goes
@@ -214,3 +237,10 @@ set(greeting_syscall_end_ppc64le "^(blr|bctr)$")
 set(greeting_no_write_ppc64le "^(st|cmp|t[dw]|mt|b|dcb|icb)")
 set(greeting_syscall_number_ppc64le r0)
 set(greeting_syscall_arguments_ppc64le "r3 r4 r5 r6 r7 r8")
+# ppc64's and ppc's kernels (ppc's through the 64-bit kernel's compatibility
+# layer too) may change the same registers.
+foreach(twin ppc64 ppc)
+  foreach(field syscall call syscall_end no_write syscall_number syscall_arguments)
+    set(greeting_${field}_${twin} "${greeting_${field}_ppc64le}")
+  endforeach()
+endforeach()

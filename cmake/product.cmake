@@ -87,6 +87,9 @@ target_link_options(greeting_freestanding INTERFACE
   $<$<CXX_COMPILER_ID:Clang>:-fuse-ld=${greeting_clang_linker}>
   $<${greeting_lld}:-Wl,--no-rosegment -Wl,-T,${CMAKE_CURRENT_LIST_DIR}/lld_no_comment.ld>
   ${greeting_arch_link_options})
+# After every object: the helpers the compiler's code calls on some machines
+# (the table's LIBRARIES), from the compiler's own library folder.
+target_link_libraries(greeting_freestanding INTERFACE ${GREETING_LIBRARIES})
 
 add_library(greeting_platform OBJECT
   platform/${GREETING_FOLDER}/start.S
@@ -99,8 +102,15 @@ target_link_libraries(greeting_platform PUBLIC greeting_freestanding)
 
 add_executable(greeting main.cpp)
 target_link_libraries(greeting PRIVATE greeting_platform)
-set_property(TARGET greeting APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/lld_no_comment.ld
-  ${greeting_arch_link_depends})
+# The linker scripts, ours and the machine's, are inputs of the link: an edit
+# to one must relink the program.
+set(greeting_link_scripts ${CMAKE_CURRENT_LIST_DIR}/lld_no_comment.ld)
+foreach(option IN LISTS greeting_arch_link_options)
+  if(option MATCHES "^-Wl,-T,(.+)$")
+    list(APPEND greeting_link_scripts ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+set_property(TARGET greeting APPEND PROPERTY LINK_DEPENDS ${greeting_link_scripts})
 
 # The installed folders have the modes a package must give them whatever the
 # builder's umask: 0002, the default where each user has a group, would

@@ -12,7 +12,6 @@ set(greeting_arch_compile_options -mno-abicalls -G0)
 add_compile_options("$<$<COMPILE_LANGUAGE:ASM>:-mno-abicalls;-fno-pie>")
 set(greeting_arch_link_options -Wl,-Ttext-segment=0x400000
   -Wl,-T,${CMAKE_CURRENT_LIST_DIR}/no_abi_sections.ld)
-set(greeting_arch_link_depends ${CMAKE_CURRENT_LIST_DIR}/no_abi_sections.ld)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # lld gives every mips executable an offset table of two reserved words in
   # a writable segment, used or not; GNU ld makes one only for code that

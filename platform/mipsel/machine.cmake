@@ -9,8 +9,7 @@
 set(greeting_arch_compile_options -mno-abicalls -G0)
 add_compile_options("$<$<COMPILE_LANGUAGE:ASM>:-mno-abicalls;-fno-pie>")
 # The sections n64's build drops are o32's too (mips64el's no_abi_sections.ld).
-set(greeting_arch_link_depends ${CMAKE_CURRENT_LIST_DIR}/../mips64el/no_abi_sections.ld)
-set(greeting_arch_link_options -Wl,-T,${greeting_arch_link_depends})
+set(greeting_arch_link_options -Wl,-T,${CMAKE_CURRENT_LIST_DIR}/../mips64el/no_abi_sections.ld)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # lld gives every o32 executable an offset table in a writable .got, used
   # or not; GNU ld makes one only for code that needs it.  Clang's link-time

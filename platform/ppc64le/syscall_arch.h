@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// System calls on Linux ppc64le (ELFv2).
+// System calls on Linux ppc64le (ELFv2), and on ppc64 (ELFv1) and ppc
+// (32-bit), whose folders name this one after their own: the same
+// instruction, registers and numbers, each register as wide as long.
 //
 // The kernel takes the call number in r0 and up to six arguments in r3-r8
 // through the sc instruction; it returns the result in r3 and flags an error
 // by setting cr0's summary-overflow bit, with the errno positive in r3.  The
-// kernel's 64-bit system call ABI lets r0, r4-r12, ctr, xer and cr0 come
+// kernel's system call ABI, 32-bit programs' too, lets r0, r4-r12, ctr, xer and cr0 come
 // back changed, the arguments' registers included, and keeps every other
 // register, cr1 and cr5-cr7 too (unlike a function call); a real kernel
 // does return r4 changed, which qemu's user mode never does.

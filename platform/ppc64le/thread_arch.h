@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The thread pointer on ppc64le is the register r13, which user code sets
+// The thread pointer on ppc64le and ppc64 is the register r13, which user code sets
 // itself: no system call, nothing to refuse.  Thread-local storage follows
-// variant I, with the ELFv2 ABI's bias: r13 points 0x7000 bytes past the
+// variant I, with the ABI's bias (ELFv2's and ELFv1's alike): r13 points 0x7000 bytes past the
 // start of the TLS block, so that one signed 16-bit displacement reaches
 // 64 KiB of it, and the linker resolves TLS offsets against that biased
 // value.  The thread control block lies below the block.  The pointer this

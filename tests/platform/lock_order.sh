@@ -137,6 +137,10 @@ helper_check() {  # helper_check FUNCTION SAFE
 # or in "after" mode on every path from its end.
 check() {
   local entry=$1 marker=$2 what=$3 functions callee instructions after=0
+  # ELFv1 (ppc64) names a function's code with a dot, its descriptor without.
+  if grep -qF "<.$entry>:" <<<"$disassembly"; then
+    entry=.$entry
+  fi
   case $marker in after:*) after=1 marker=${marker#after:} ;; esac
   # The functions it branches to, and theirs in turn: a machine's atomics may
   # be run-time functions that call one another.
