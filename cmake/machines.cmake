@@ -15,18 +15,25 @@
 # the machine's baseline, names the processors the tests emulate: the whole
 # suite on the first, the programs that run the product on each other.  The
 # boots under the machine's real kernel (tests/kernel) take KERNEL, Debian's
-# kernel metapackage for DEB, or "source" for one built from Debian's
-# linux-source-6.1; SYSTEM, qemu's system-mode emulator (and, after "=", its
-# package); BOOT, its machine options, which give any firmware a serial port
-# of its own; and CONSOLE, the kernel's console there.  A row without KERNEL
-# has its boots reported skipped.  The toolchain files and the build read
-# this table; nothing else lists the machines.
+# kernel metapackage for DEB, or "source:NAME" for the kernel
+# tests/kernel/NAME.config builds from Debian's linux-source-6.1, which
+# several rows may share; SYSTEM, qemu's system-mode emulator (and, after
+# "=", its package); BOOT, its machine options, which give any firmware a
+# serial port of its own and may name files beside the kernel as
+# @KERNEL_DIR@; and CONSOLE, the kernel's console there.  Every row has all
+# four: each machine boots.  The toolchain files and the build read this
+# table; nothing else lists the machines.
 set(greeting_machines)
 macro(greeting_machine name)
   cmake_parse_arguments(greeting_row ""
     "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;POINTER;KERNEL;SYSTEM;CONSOLE"
     "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT" ${ARGN})
   list(APPEND greeting_machines ${name})
+  foreach(field KERNEL SYSTEM CONSOLE BOOT)
+    if(NOT greeting_row_${field})
+      message(FATAL_ERROR "cmake/machines.cmake: ${name}'s row has no ${field}: every machine boots under a kernel of its own")
+    endif()
+  endforeach()
   if(NOT greeting_row_POINTER)
     set(greeting_row_POINTER 8)
   endif()
@@ -61,7 +68,7 @@ greeting_machine(aarch64 TRIPLE aarch64-linux-gnu DEB arm64   OCI arm64   RPM aa
   BOOT -M virt -cpu cortex-a57 -serial stdio)
 greeting_machine(riscv64 TRIPLE riscv64-linux-gnu DEB riscv64 OCI riscv64 RPM riscv64 ELF 243 QEMU qemu-riscv64
   BYTES 1536 1536 STEPS 180 180
-  KERNEL source SYSTEM qemu-system-riscv64=qemu-system-misc CONSOLE ttyS0
+  KERNEL source:riscv64-virt SYSTEM qemu-system-riscv64=qemu-system-misc CONSOLE ttyS0
   BOOT -M virt -serial stdio)
 greeting_machine(ppc64le TRIPLE powerpc64le-linux-gnu DEB ppc64el OCI ppc64le RPM ppc64le ELF 21 QEMU qemu-ppc64le
   BYTES 1664 1792 STEPS 210 210
@@ -85,13 +92,15 @@ greeting_machine(i686    TRIPLE i686-linux-gnu    DEB i386    OCI 386     RPM i6
 # the kernel's helpers, whose instructions the log counts too).  One armel
 # program serves the image's arm/v5 and arm/v6.  Debian ships armel kernels
 # only for boards qemu does not emulate (marvell) or on which it oopses
-# before init runs (rpi on raspi0), so armel has no KERNEL.
+# before init runs (rpi on raspi0), so armel's is built, for versatilepb.
 greeting_machine(armhf   TRIPLE arm-linux-gnueabihf DEB armhf OCI arm OCI_VARIANTS v7 RPM armv7hl ELF 40
   QEMU qemu-arm QEMU_CPUS cortex-a7 POINTER 4 BYTES 1536 1664 STEPS 200 240
   KERNEL linux-image-armmp SYSTEM qemu-system-arm CONSOLE ttyAMA0
   BOOT -M virt -cpu cortex-a15 -serial stdio)
 greeting_machine(armel   TRIPLE arm-linux-gnueabi DEB armel OCI arm OCI_VARIANTS v5 v6 RPM armv5tel ELF 40
-  QEMU qemu-arm QEMU_CPUS arm926 arm1176 POINTER 4 BYTES 1536 1664 STEPS 280 280)
+  QEMU qemu-arm QEMU_CPUS arm926 arm1176 POINTER 4 BYTES 1536 1664 STEPS 280 280
+  KERNEL source:armel-versatile SYSTEM qemu-system-arm CONSOLE ttyAMA0
+  BOOT -M versatilepb -cpu arm926 -dtb @KERNEL_DIR@/versatile-pb.dtb -serial stdio)
 
 # The print lock's atomics as the disassembly shows them, for the test that
 # they keep their order (tests/platform/lock_order.sh): what ends an atomic
