@@ -113,6 +113,7 @@ install(TARGETS greeting RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 include(${CMAKE_CURRENT_LIST_DIR}/../packaging.cmake)
 if(NOT CMAKE_CROSSCOMPILING)
   include(${CMAKE_CURRENT_LIST_DIR}/image.cmake)
+  include(${CMAKE_CURRENT_LIST_DIR}/repository.cmake)
 endif()
 
 # The benchmark times real start-ups against an x86-64 floor.

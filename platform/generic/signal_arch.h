@@ -7,8 +7,6 @@
 // finds before this one.
 #pragma once
 
-#include <cstdint>
-
 namespace platform::arch {
 
 // On x86-64 and aarch64 the kernel's action is the handler, flags, restorer
@@ -25,9 +23,13 @@ struct KernelSigaction {
 
 // 64 bits even where unsigned long has 32: the kernel refuses any other size
 // (EINVAL), and a write to a pipe without a reader would then end the
-// process.  Its words are in little-endian order on the 32-bit machines, as
-// a 64-bit integer's halves are.
-using SignalSet = std::uint64_t;
+// process.  The kernel keeps the set in its own words, signal n at bit
+// (n - 1) % bits of word (n - 1) / bits, so it is built word by word: a
+// 64-bit integer would put signals 1 to 32 in the second word on a
+// big-endian 32-bit machine.
+struct SignalSet {
+  unsigned long words[8 / sizeof(unsigned long)];
+};
 
 inline constexpr int sigpipe = 13, sigxfsz = 25;
 inline constexpr int sig_block = 0;
@@ -35,7 +37,11 @@ inline constexpr int sig_block = 0;
 inline constexpr int sigusr1 = 10, sig_unblock = 1;
 
 constexpr SignalSet signal_set(int a, int b) {
-  return SignalSet{1} << (a - 1) | SignalSet{1} << (b - 1);
+  constexpr int bits = 8 * sizeof(unsigned long);
+  SignalSet set{};
+  set.words[(a - 1) / bits] |= 1UL << ((a - 1) % bits);
+  set.words[(b - 1) / bits] |= 1UL << ((b - 1) % bits);
+  return set;
 }
 
 // SIG_IGN (1) needs no restorer: no handler ever returns through it.  The

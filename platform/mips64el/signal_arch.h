@@ -9,8 +9,9 @@
 
 namespace platform::arch {
 
+// 128 bits in the machine's own words: two on n64, four on o32.
 struct SignalSet {
-  unsigned long words[2];
+  unsigned long words[16 / sizeof(unsigned long)];
 };
 
 // The flags are a 32-bit word, padded to the handler's alignment.
@@ -26,9 +27,10 @@ inline constexpr int sig_block = 1;
 inline constexpr int sigusr1 = 16, sig_unblock = 2;
 
 constexpr SignalSet signal_set(int a, int b) {
+  constexpr int bits = 8 * sizeof(unsigned long);
   SignalSet set{};
-  set.words[(a - 1) / 64] |= 1UL << ((a - 1) % 64);
-  set.words[(b - 1) / 64] |= 1UL << ((b - 1) % 64);
+  set.words[(a - 1) / bits] |= 1UL << ((a - 1) % bits);
+  set.words[(b - 1) / bits] |= 1UL << ((b - 1) % bits);
   return set;
 }
 
