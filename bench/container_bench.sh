@@ -26,18 +26,25 @@ for bundle in greeting floor; do
 done
 mkdir -p "$work/state"
 # crun 1.8 and this host's hybrid cgroups: see tests/image/oci_runtime.sh.
+# A run that fails ends the benchmark with crun's own reason, which the build
+# tool would otherwise reduce to its subcommand's status.
 once() {  # once BUNDLE: nanoseconds of one crun run
   local start end
   start=$(date +%s%N)
-  unshare -m sh -c 'umount /sys/fs/cgroup/unified 2>/dev/null; exec "$@"' sh \
-    crun --root "$work/state" run -b "$work/$1" "bench-$2" </dev/null >/dev/null 2>&1
+  if ! unshare -m sh -c 'umount /sys/fs/cgroup/unified 2>/dev/null; exec "$@"' sh \
+    crun --root "$work/state" run -b "$work/$1" "bench-$2" </dev/null >/dev/null 2>"$work/crun.err"; then
+    echo "container_bench: crun could not run the $1 image: $(tail -3 "$work/crun.err")" >&2
+    exit 1
+  fi
   end=$(date +%s%N)
   echo $((end - start))
 }
 for _ in 1 2 3 4 5; do once floor a >/dev/null; once greeting b >/dev/null; done
 : >"$work/times"
 for _ in $(seq "$pairs"); do
-  echo "$(once floor a) $(once greeting b)" >>"$work/times"
+  floor=$(once floor a)
+  greeting=$(once greeting b)
+  echo "$floor $greeting" >>"$work/times"
 done
 awk '{ f[NR] = $1; g[NR] = $2; r[NR] = $2 / $1 }
   function median(a, n,   i, j, t) {

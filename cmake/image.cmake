@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The container image of just the program, for every architecture in
 # GREETING_IMAGE_ARCHITECTURES: `cmake --build <tree> --target image` makes
-# image/oci (an OCI image layout) and image/greeting-VERSION.oci.tar.  This
+# image/oci (an OCI image layout) and image/greeting-VERSION.oci.tar, with each
+# program's SBOM and provenance as the index's attestations.  This
 # machine's program is this tree's, stripped; the others are Release builds
 # with the GCC toolchain file, made in image/<machine>-build.
 include(ExternalProject)
@@ -27,7 +28,7 @@ foreach(platform IN LISTS GREETING_OCI_PLATFORMS)
   endif()
 endforeach()
 set(greeting_image_platforms)  # what this machine can build, as OCI names
-set(greeting_image_elf)        # PLATFORM=ELF_MACHINE, for the image's check
+set(greeting_image_elf)        # PLATFORM=ELF_MACHINE=BUILD_TREE, for the image's check
 set(greeting_image_left_out)   # PLATFORM (why), for the image's one line
 set(greeting_image_programs)
 set(greeting_image_depends)
@@ -45,13 +46,17 @@ foreach(platform IN LISTS greeting_image_order)
     message(FATAL_ERROR "GREETING_IMAGE_ARCHITECTURES: no machine has the platform ${platform}")
   endif()
   set(program ${greeting_image_dir}/${machine}/bin/greeting)
+  set(tree ${greeting_image_dir}/${machine}-build)
+  if(machine STREQUAL GREETING_ARCH)
+    set(tree ${CMAKE_BINARY_DIR})
+  endif()
   if(machine IN_LIST greeting_image_built)
     # Its rule exists: this platform names the same program.
   elseif(machine STREQUAL GREETING_ARCH)
     add_custom_command(OUTPUT ${program}
       COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --strip
         --prefix ${greeting_image_dir}/${machine} > /dev/null
-      DEPENDS greeting documents VERBATIM)
+      DEPENDS greeting documents attestations VERBATIM)
     list(APPEND greeting_image_depends ${program})
   else()
     # The GCC toolchain file's compiler for this machine.
@@ -76,8 +81,10 @@ foreach(platform IN LISTS greeting_image_order)
   endif()
   list(APPEND greeting_image_built ${machine})
   list(APPEND greeting_image_platforms ${platform})
-  list(APPEND greeting_image_elf ${platform}=${greeting_ELF_${machine}})
-  list(APPEND greeting_image_programs ${platform}=${program})
+  list(APPEND greeting_image_elf ${platform}=${greeting_ELF_${machine}}=${tree})
+  # Its SBOM and provenance, which its build writes beside its packages.
+  list(APPEND greeting_image_programs
+    ${platform}=${program}=${tree}/greeting-${PROJECT_VERSION}-Linux-${machine})
 endforeach()
 # Said once, and only when the image is built: a build of the program alone
 # has no use for the news.
@@ -100,4 +107,28 @@ if(greeting_image_platforms)
     DEPENDS ${greeting_image_depends}
     USES_TERMINAL VERBATIM
     COMMENT "Container image of ${greeting_image_platforms}")
+
+  # The signed push, with the key that signs the package repositories
+  # (GREETING_SIGNING_KEY, cmake/repository.cmake); never unsigned.
+  set(GREETING_IMAGE_REPOSITORY "" CACHE STRING
+    "Where the image_push target pushes the signed image: registry/name, as users will pull it")
+  if(NOT GREETING_SIGNING_KEY OR NOT GREETING_IMAGE_REPOSITORY)
+    add_custom_target(image_push
+      COMMAND ${CMAKE_COMMAND} -E echo
+        "No signed push: configure with -DGREETING_SIGNING_KEY=KEYID or =FILE and -DGREETING_IMAGE_REPOSITORY=REGISTRY/NAME"
+      COMMAND ${CMAKE_COMMAND} -E false
+      VERBATIM)
+  else()
+    set(key "${GREETING_SIGNING_KEY}")
+    if(EXISTS "${key}")
+      get_filename_component(key "${key}" ABSOLUTE)
+    endif()
+    add_custom_target(image_push
+      COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/image_push.sh
+        ${greeting_image_dir}/greeting-${PROJECT_VERSION}.oci.tar ${PROJECT_VERSION} ${key}
+        ${GREETING_IMAGE_REPOSITORY}
+      USES_TERMINAL VERBATIM
+      COMMENT "Signed push of the image to ${GREETING_IMAGE_REPOSITORY}:${PROJECT_VERSION}")
+    add_dependencies(image_push image)
+  endif()
 endif()

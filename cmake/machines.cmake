@@ -52,53 +52,56 @@ macro(greeting_machine name)
   endif()
 endmacro()
 
-# Budgets: x86-64 measured 1,272 / 1,360 bytes (lld adds a PT_PHDR header)
-# and 148 / 149 instructions; aarch64 1,328 / 1,504 and 154 / 172; riscv64
-# 1,368 / 1,432 and 149 / 176; ppc64le 1,632 / 1,768 and 194 / 200; s390x
-# 1,464 / 1,752 and 168 / 143; mips64el 1,824 / 1,840 and 203 / 224 (GNU ld
-# for both: the .MIPS.abiflags header and GCC's .gnu.attributes are the
-# bytes the others lack).
+# Budgets, each one small step above the measurement (16 bytes, and 2 % of
+# the instructions rounded up), so that a lost option shows: a budget is a
+# regression check, not a ceiling.  Measured: x86-64 1,272 / 1,360 bytes
+# (lld adds a PT_PHDR header) and 148 / 149 instructions; aarch64 1,328 /
+# 1,504 and 154 / 172; riscv64 1,368 / 1,432 and 149 / 176; ppc64le 1,632 /
+# 1,768 and 194 / 200; s390x 1,464 / 1,752 and 168 / 143; mips64el 1,824 /
+# 1,840 and 203 / 224 (GNU ld for both: the .MIPS.abiflags header and GCC's
+# .gnu.attributes are the bytes the others lack); i686 1,016 / 1,092 and
+# 174 / 183.
 greeting_machine(x86_64  TRIPLE x86_64-linux-gnu  DEB amd64   OCI amd64   RPM x86_64  ELF 62  QEMU qemu-x86_64
-  BYTES 1280 1400 STEPS 160 160
+  BYTES 1288 1376 STEPS 151 152
   KERNEL linux-image-amd64 SYSTEM qemu-system-x86_64=qemu-system-x86 CONSOLE ttyS1
   BOOT -accel tcg -cpu max -M q35 -serial null -serial stdio)
 greeting_machine(aarch64 TRIPLE aarch64-linux-gnu DEB arm64   OCI arm64   RPM aarch64 ELF 183 QEMU qemu-aarch64
-  BYTES 1536 1536 STEPS 180 180
+  BYTES 1344 1520 STEPS 158 176
   KERNEL linux-image-arm64 SYSTEM qemu-system-aarch64=qemu-system-arm CONSOLE ttyAMA0
   BOOT -M virt -cpu cortex-a57 -serial stdio)
 greeting_machine(riscv64 TRIPLE riscv64-linux-gnu DEB riscv64 OCI riscv64 RPM riscv64 ELF 243 QEMU qemu-riscv64
-  BYTES 1536 1536 STEPS 180 180
+  BYTES 1384 1448 STEPS 152 180
   KERNEL source:riscv64-virt SYSTEM qemu-system-riscv64=qemu-system-misc CONSOLE ttyS0
   BOOT -M virt -serial stdio)
 greeting_machine(ppc64le TRIPLE powerpc64le-linux-gnu DEB ppc64el OCI ppc64le RPM ppc64le ELF 21 QEMU qemu-ppc64le
-  BYTES 1664 1792 STEPS 210 210
+  BYTES 1648 1784 STEPS 198 204
   KERNEL linux-image-powerpc64le SYSTEM qemu-system-ppc64=qemu-system-ppc CONSOLE hvc1
   BOOT -M pseries -cpu power9 -chardev null,id=firmware -device spapr-vty,chardev=firmware
     -chardev stdio,id=console -device spapr-vty,chardev=console)
 greeting_machine(s390x   TRIPLE s390x-linux-gnu   DEB s390x   OCI s390x   RPM s390x   ELF 22  QEMU qemu-s390x
-  BYTES 1536 1792 STEPS 180 160
+  BYTES 1480 1768 STEPS 172 146
   KERNEL linux-image-s390x SYSTEM qemu-system-s390x=qemu-system-misc CONSOLE ttysclp0
   BOOT -M s390-ccw-virtio -serial stdio)
 greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64le RPM mips64el ELF 8 QEMU qemu-mips64el
-  THREAD_CALL set_thread_area BYTES 1920 1920 STEPS 220 240
+  THREAD_CALL set_thread_area BYTES 1840 1856 STEPS 208 229
   KERNEL linux-image-5kc-malta SYSTEM qemu-system-mips64el=qemu-system-mips CONSOLE ttyS0
   BOOT -M malta -cpu 5KEc -serial stdio)
 greeting_machine(i686    TRIPLE i686-linux-gnu    DEB i386    OCI 386     RPM i686    ELF 3   QEMU qemu-i386
-  POINTER 4 THREAD_CALL set_thread_area RUNS_ON x86_64 BYTES 1088 1152 STEPS 190 200
+  POINTER 4 THREAD_CALL set_thread_area RUNS_ON x86_64 BYTES 1032 1108 STEPS 178 187
   KERNEL linux-image-686 SYSTEM qemu-system-i386=qemu-system-x86 CONSOLE ttyS1
   BOOT -accel tcg -cpu max -M pc -serial null -serial stdio)
-# armhf measured 1,060 / 1,192 bytes and 170 / 205 instructions; armel
-# 1,444 / 1,580 and 231 / 249 (its atomics and thread pointer are calls to
+# armhf measured 1,052 / 1,188 bytes and 170 / 205 instructions; armel
+# 1,436 / 1,576 and 231 / 249 (its atomics and thread pointer are calls to
 # the kernel's helpers, whose instructions the log counts too).  One armel
 # program serves the image's arm/v5 and arm/v6.  Debian ships armel kernels
 # only for boards qemu does not emulate (marvell) or on which it oopses
 # before init runs (rpi on raspi0), so armel's is built, for versatilepb.
 greeting_machine(armhf   TRIPLE arm-linux-gnueabihf DEB armhf OCI arm OCI_VARIANTS v7 RPM armv7hl ELF 40
-  QEMU qemu-arm QEMU_CPUS cortex-a7 POINTER 4 BYTES 1536 1664 STEPS 200 240
+  QEMU qemu-arm QEMU_CPUS cortex-a7 POINTER 4 BYTES 1068 1204 STEPS 174 210
   KERNEL linux-image-armmp SYSTEM qemu-system-arm CONSOLE ttyAMA0
   BOOT -M virt -cpu cortex-a15 -serial stdio)
 greeting_machine(armel   TRIPLE arm-linux-gnueabi DEB armel OCI arm OCI_VARIANTS v5 v6 RPM armv5tel ELF 40
-  QEMU qemu-arm QEMU_CPUS arm926 arm1176 POINTER 4 BYTES 1536 1664 STEPS 280 280
+  QEMU qemu-arm QEMU_CPUS arm926 arm1176 POINTER 4 BYTES 1452 1592 STEPS 236 254
   KERNEL source:armel-versatile SYSTEM qemu-system-arm CONSOLE ttyAMA0
   BOOT -M versatilepb -cpu arm926 -dtb @KERNEL_DIR@/versatile-pb.dtb -serial stdio)
 
@@ -148,7 +151,11 @@ set(greeting_delay_slots_mips64el 1)
 # functions in its atomics.S.  What ends a read-modify-write there is the
 # call through r3 into the kernel's page, and what orders it is that the
 # address called is the compare-and-swap's (0xffff0fff - 63); the barrier
-# helper is called through ip.
+# helper is called through ip.  Each path through those functions must call
+# one of the helpers (greeting_helper: the barrier on the way out where
+# nothing was stored), and each compare-and-swap is followed by the branch
+# that makes it again where the helper did not store (greeting_retry, carry
+# clear); their paths follow ARM's branches, as armhf's do.
 set(greeting_rmw_end_armhf "^strex ")
 set(greeting_rmw_start_armhf "^ldrex ")
 set(greeting_acquire_armhf "after:^dmb( |$)")
@@ -160,15 +167,24 @@ set(greeting_delay_slots_armhf 0)
 set(greeting_rmw_end_armel "^blx r3$")
 set(greeting_acquire_armel "^sub r3, r3, #63")
 set(greeting_release_armel "^sub r3, r3, #63")
+set(greeting_branch_armel "${greeting_branch_armhf}")
+set(greeting_jump_armel "${greeting_jump_armhf}")
+set(greeting_leave_armel "^(bx[a-z]* |blx?[a-z]* |pop[a-z]* .*pc|ldm.*pc)")
+set(greeting_delay_slots_armel 0)
+set(greeting_helper_armel "^blx (r3|ip)$")
+set(greeting_retry_armel "^bcc ")
 
 # A machine whose kernel may change argument registers across a system call
 # (ppc64's r4-r12) has its calls read from the disassembly, for arguments
 # reused from before the last call (tests/platform/syscall_registers.sh): the system
 # call and function call instructions, the mnemonics that write no register
-# of their first operand, the number's register and the argument registers.
+# of their first operand, the number's register and the argument registers;
+# the paths to each call follow the branches and jumps above, and end at a
+# plain return or an indirect jump (greeting_syscall_end).
 # The other machines' kernels keep every argument register.
 set(greeting_syscall_ppc64le "^sc$")
 set(greeting_call_ppc64le "^bl ")
+set(greeting_syscall_end_ppc64le "^(blr|bctr)$")
 set(greeting_no_write_ppc64le "^(st|cmp|t[dw]|mt|b|dcb|icb)")
 set(greeting_syscall_number_ppc64le r0)
 set(greeting_syscall_arguments_ppc64le "r3 r4 r5 r6 r7 r8")

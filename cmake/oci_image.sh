@@ -18,6 +18,13 @@
 #   each platform's greeting:VERSION-ARCH (greeting:VERSION-ARCH-VARIANT where
 #   the platform has a variant), all pointing at the same blobs.
 #
+# Each platform manifest has an attestation manifest in the index, as
+# Docker's image attestation storage lays them out: platform unknown/unknown,
+# annotated vnd.docker.reference.type attestation-manifest and
+# vnd.docker.reference.digest the platform manifest's digest; its layers are
+# the program's SBOM and provenance (in-toto statements, verbatim, as its
+# build wrote them beside its packages), its config names them as its diff_ids.
+#
 # Platforms whose programs are the same bytes (ARM's v5 and v6, one program)
 # get the same layer, config and so manifest: the index names that manifest
 # once per platform, and manifest.json gives its one entry each one's tag.
@@ -29,13 +36,15 @@
 # - umoci makes the layout, adds each layer verbatim (compressing it),
 #   writes each config and manifest with the fixed time, and drops orphan
 #   blobs;
-# - this script writes the image index, index.json and manifest.json, since
-#   umoci writes no platform fields, and the archive, with GNU tar.
+# - this script writes the attestation manifests and their blobs, the image
+#   index, index.json and manifest.json, since umoci writes no platform
+#   fields and knows no attestations, and the archive, with GNU tar.
 #
-# Usage: oci_image.sh OUTPUT_DIR VERSION EPOCH DESCRIPTION PLATFORM=PROGRAM...
+# Usage: oci_image.sh OUTPUT_DIR VERSION EPOCH DESCRIPTION PLATFORM=PROGRAM=STATEMENTS...
 #   PLATFORM is OCI's architecture (amd64, arm64, riscv64), and its variant
 #   after a slash where it has one (arm/v7); PROGRAM the stripped executable
-#   for it.  OUTPUT_DIR gets oci/ (the layout) and
+#   for it; STATEMENTS.spdx.json and STATEMENTS.provenance.json its SBOM and
+#   provenance.  OUTPUT_DIR gets oci/ (the layout) and
 #   greeting-VERSION.oci.tar.
 set -euo pipefail
 out=$1 version=$2 epoch=$3 description=$4
@@ -79,13 +88,18 @@ annotations_json=$(printf '%s\n' "${annotations[@]}" |
 umoci init --layout "$layout"
 entries=()
 docker_entries=()
+attested=()  # MANIFEST=STATEMENTS, one for each platform manifest
 for pair in "$@"; do
-  platform=${pair%%=*} program=${pair#*=}
+  platform=${pair%%=*} rest=${pair#*=}
+  program=${rest%%=*} statements=${rest#*=}
   arch=${platform%%/*} variant=
   [ "$arch" = "$platform" ] || variant=${platform#*/}
   # The platform's name in refs and tags, where a slash cannot stand.
   key=${platform//\//-}
   [ -f "$program" ] || { echo "no program for $platform: $program" >&2; exit 1; }
+  for kind in spdx provenance; do
+    [ -f "$statements.$kind.json" ] || { echo "no $kind statement for $platform: $statements.$kind.json" >&2; exit 1; }
+  done
   root=$work/$key
   mkdir -p "$root/usr/bin"
   cp "$program" "$root/usr/bin/greeting"
@@ -104,6 +118,7 @@ for pair in "$@"; do
     '.manifests[] | select(.annotations["org.opencontainers.image.ref.name"] == $ref) | .digest' \
     "$layout/index.json")
   echo "manifest $platform $manifest"
+  [[ " ${attested[*]} " == *" $manifest="* ]] || attested+=("$manifest=$statements")
   manifest_json=$layout/blobs/sha256/${manifest#sha256:}
   tags=("greeting:$version-$key")
   [ ${#entries[@]} -gt 0 ] || tags=("$name" "${tags[@]}")
@@ -118,7 +133,35 @@ for pair in "$@"; do
 done
 umoci gc --layout "$layout"
 
-# The image index: one manifest per platform, in the order given.
+# blob FILE: stores the file as a blob of the layout.
+blob() { cp "$1" "$layout/blobs/sha256/$(sha256sum "$1" | cut -d' ' -f1)"; }
+for pair in "${attested[@]}"; do
+  manifest=${pair%%=*} statements=${pair#*=}
+  layers=()
+  for kind in spdx provenance; do
+    file=$statements.$kind.json
+    blob "$file"
+    layers+=("$(descriptor application/vnd.in-toto+json "$file" |
+      jq -c --arg p "$(jq -r .predicateType "$file")" '. + {annotations: {"in-toto.io/predicate-type": $p}}')")
+  done
+  config=$work/attestation-config.json
+  printf '%s\n' "${layers[@]}" |
+    jq -cs '{architecture: "unknown", os: "unknown", config: {}, rootfs: {type: "layers", diff_ids: [.[].digest]}}' |
+    tr -d '\n' >"$config"
+  blob "$config"
+  attestation=$work/attestation.json
+  printf '%s\n' "${layers[@]}" |
+    jq -cs --arg type $manifest_type --argjson config "$(descriptor application/vnd.oci.image.config.v1+json "$config")" \
+      '{schemaVersion: 2, mediaType: $type, config: $config, layers: .}' | tr -d '\n' >"$attestation"
+  blob "$attestation"
+  echo "attestation of $manifest sha256:$(sha256sum "$attestation" | cut -d' ' -f1)"
+  entries+=("$(descriptor $manifest_type "$attestation" | jq -c --arg m "$manifest" \
+    '. + {platform: {architecture: "unknown", os: "unknown"},
+      annotations: {"vnd.docker.reference.digest": $m, "vnd.docker.reference.type": "attestation-manifest"}}')")
+done
+
+# The image index: one manifest per platform, in the order given, then the
+# attestations.
 index=$work/index.json
 printf '%s\n' "${entries[@]}" |
   jq -cs --arg type $index_type --argjson notes "$annotations_json" \

@@ -111,6 +111,49 @@ include(${CMAKE_CURRENT_LIST_DIR}/documents.cmake)
 install(TARGETS greeting RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 include(${CMAKE_CURRENT_LIST_DIR}/../packaging.cmake)
+
+# The program's SBOM and provenance, beside its packages
+# (cmake/attestation.cmake), made again on every build, since the source
+# commit they name can change with nothing to rebuild.  They record the
+# settings that decide the program's bytes, each by name and never by a
+# builder's folder.
+set(GREETING_BUILDER_ID "urn:greeting:builder:local" CACHE STRING
+  "The provenance's builder: the identity of whoever vouches for this build")
+set(GREETING_SOURCE_SHA256 "" CACHE STRING
+  "The source package's SHA-256, named as the provenance's source where the source is not a clean git checkout")
+set(greeting_attestation_parameters CMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE})
+get_filename_component(compiler_name "${CMAKE_CXX_COMPILER}" NAME)
+list(APPEND greeting_attestation_parameters CMAKE_CXX_COMPILER=${compiler_name})
+if(CMAKE_TOOLCHAIN_FILE)
+  file(RELATIVE_PATH toolchain ${CMAKE_SOURCE_DIR} ${CMAKE_TOOLCHAIN_FILE})
+  list(APPEND greeting_attestation_parameters CMAKE_TOOLCHAIN_FILE=${toolchain})
+endif()
+foreach(setting GREETING_MACHINE CMAKE_CXX_FLAGS CMAKE_EXE_LINKER_FLAGS GREETING_BUILD_ID)
+  if(NOT "${${setting}}" STREQUAL "")
+    list(APPEND greeting_attestation_parameters "${setting}=${${setting}}")
+  endif()
+endforeach()
+# CMake knows no version of the assembler, which is the C compiler's driver.
+get_filename_component(asm_name "${CMAKE_ASM_COMPILER}" NAME)
+set(asm_version)
+if(CMAKE_ASM_COMPILER STREQUAL CMAKE_C_COMPILER)
+  set(asm_version ${CMAKE_C_COMPILER_VERSION})
+endif()
+# Named as the .tar.gz is.
+set(greeting_attestation_prefix ${CMAKE_BINARY_DIR}/greeting-${PROJECT_VERSION}-Linux-${GREETING_ARCH})
+string(REPLACE ";" "$<SEMICOLON>" greeting_attestation_parameters "${greeting_attestation_parameters}")
+add_custom_target(attestations ALL
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:greeting> -DSTRIP=${CMAKE_STRIP}
+    -DPREFIX=${greeting_attestation_prefix} -DVERSION=${PROJECT_VERSION} -DMACHINE=${GREETING_ARCH}
+    -DEPOCH=${greeting_epoch} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DSOURCE_SHA256=${GREETING_SOURCE_SHA256}
+    -DBUILD_TYPE=${CMAKE_BUILD_TYPE} -DBUILDER_ID=${GREETING_BUILDER_ID} "-DDESCRIPTION=${PROJECT_DESCRIPTION}"
+    -DCXX_NAME=${compiler_name} -DCXX_ID=${CMAKE_CXX_COMPILER_ID} -DCXX_VERSION=${CMAKE_CXX_COMPILER_VERSION}
+    -DASM_NAME=${asm_name} -DASM_ID=${CMAKE_ASM_COMPILER_ID} -DASM_VERSION=${asm_version}
+    "-DPARAMETERS=${greeting_attestation_parameters}"
+    -P ${CMAKE_CURRENT_LIST_DIR}/attestation.cmake
+  DEPENDS greeting
+  BYPRODUCTS ${greeting_attestation_prefix}.spdx.json ${greeting_attestation_prefix}.provenance.json
+  VERBATIM)
 if(NOT CMAKE_CROSSCOMPILING)
   include(${CMAKE_CURRENT_LIST_DIR}/image.cmake)
   include(${CMAKE_CURRENT_LIST_DIR}/repository.cmake)

@@ -387,7 +387,7 @@ if [ -n "$registry" ]; then
         fail "$wanted: $engine pulled '$got', not ${config#sha256:} linux/$arch"
     fi
     [ "$status" != "$before" ] || echo "ok: $engine pulls $wanted, config $config"
-  done < <(jq -r '.manifests[] | "\(.digest) \(.platform.architecture) \(.platform.variant // "")"' "$index")
+  done < <(jq -r '.manifests[] | select(.annotations["vnd.docker.reference.type"] != "attestation-manifest") | "\(.digest) \(.platform.architecture) \(.platform.variant // "")"' "$index")
 fi
 
 # Each platform that differs from another in its variant alone (arm/v5,

@@ -8,16 +8,16 @@
 # the program as entrypoint, user 65534:65534 and nothing else, created and
 # history at the fixed time, and one layer of exactly usr/, usr/bin/ and
 # usr/bin/greeting (0755, 0:0), whose program is an ELF executable for that
-# machine.  A platform with a variant (arm/v7) carries it in the index, and
+# machine, byte for byte what its build tree installs stripped.  A platform with a variant (arm/v7) carries it in the index, and
 # platforms of one program share one manifest.  docker's manifest.json names
 # the same configs and layers, one entry per manifest, tagged
 # greeting:VERSION-ARCH[-VARIANT] for each of its platforms and the first
 # platform greeting:VERSION too.  skopeo must read each platform's image.
-# Usage: oci_image_check.sh ARCHIVE VERSION EPOCH PLATFORM=ELF_MACHINE...
+# Usage: oci_image_check.sh CMAKE ARCHIVE VERSION EPOCH PLATFORM=ELF_MACHINE=BUILD_TREE...
 #   PLATFORM is ARCH or ARCH/VARIANT, as OCI names them.
 set -euo pipefail
-archive=$1 version=$2 epoch=$3
-shift 3
+cmake=$1 archive=$2 version=$3 epoch=$4
+shift 4
 fixed=$(date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%SZ)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,8 +37,9 @@ index=$(jq -r --arg v "$version" '.manifests | select(length == 1) | .[0] |
   | .digest' "$work/oci/index.json")
 [ -n "$index" ] || { echo "FAIL: index.json is not one image index named $version: $(cat "$work/oci/index.json")"; exit 1; }
 archs=("${@%%=*}")
+# The attestations (oci_attestation_check.sh) name no platform of their own.
 platforms=$(blob "$index" |
-  jq -r '[.manifests[].platform | "\(.os)/\(.architecture)" + (if .variant then "/" + .variant else "" end)] | join(" ")')
+  jq -r '[.manifests[] | select(.annotations["vnd.docker.reference.type"] != "attestation-manifest") | .platform | "\(.os)/\(.architecture)" + (if .variant then "/" + .variant else "" end)] | join(" ")')
 expected_platforms=$(printf 'linux/%s ' "${archs[@]}")
 [ "$platforms" = "${expected_platforms% }" ] || fail "platforms are '$platforms', not '${expected_platforms% }'"
 notes=$(jq -cn --arg v "$version" --arg c "$fixed" '{"org.opencontainers.image.title": "greeting",
@@ -70,7 +71,8 @@ elf_half() {
 }
 docker_expected='[]'
 for pair in "$@"; do
-  platform=${pair%%=*} want_machine=${pair#*=}
+  platform=${pair%%=*} want_machine=${pair#*=} tree=${pair#*=*=}
+  want_machine=${want_machine%%=*}
   arch=${platform%%/*} variant=
   [ "$arch" = "$platform" ] || variant=${platform#*/}
   manifest=$(blob "$index" | jq -r --arg a "$arch" --arg v "$variant" \
@@ -107,6 +109,11 @@ for pair in "$@"; do
   got_machine=$(elf_half "$work/usr/bin/greeting" 18)
   [ "$elf" = 7f454c46 ] && [ "$got_machine" = "$want_machine" ] ||
     fail "$platform: the program is not an ELF executable for $arch (machine $got_machine)"
+  rm -rf "$work/installed"
+  timeout 120 "$cmake" --install "$tree" --strip --prefix "$work/installed" >"$work/install.log" 2>&1 ||
+    { fail "$platform: $tree does not install: $(cat "$work/install.log")"; rm -rf "$work/usr"; continue; }
+  cmp -s "$work/usr/bin/greeting" "$work/installed/bin/greeting" ||
+    fail "$platform: the program ($(stat -c %s "$work/usr/bin/greeting") bytes) is not $tree's, installed stripped ($(stat -c %s "$work/installed/bin/greeting") bytes)"
   rm -rf "$work/usr"
   variant_option=()
   [ -z "$variant" ] || variant_option=(--override-variant "$variant")

@@ -5,7 +5,7 @@
 # that both give the archive the build made, byte for byte, and so the same
 # image index digest.  Without root or setpriv the other user's build cannot
 # be made: the test then says so and is reported skipped, not passed.
-# Usage: oci_reproducible.sh IMAGE_SCRIPT IMAGE_DIR VERSION EPOCH DESCRIPTION PLATFORM=PROGRAM...
+# Usage: oci_reproducible.sh IMAGE_SCRIPT IMAGE_DIR VERSION EPOCH DESCRIPTION PLATFORM=PROGRAM=STATEMENTS...
 #   the build's own pairs, as it gave them to IMAGE_SCRIPT.
 set -euo pipefail
 script=$1 image=$2 version=$3 epoch=$4 description=$5
@@ -20,11 +20,16 @@ chmod 0644 "$work/oci_image.sh"
 script=$work/oci_image.sh
 programs=()
 for pair in "$@"; do
-  platform=${pair%%=*} program=${pair#*=}
+  platform=${pair%%=*} rest=${pair#*=}
+  program=${rest%%=*} statements=${rest#*=}
   copy=$work/greeting-${platform//\//-}
   cp "$program" "$copy"
   chmod 0755 "$copy"
-  programs+=("$platform=$copy")
+  for kind in spdx provenance; do
+    cp "$statements.$kind.json" "$copy.$kind.json"
+    chmod 0644 "$copy.$kind.json"
+  done
+  programs+=("$platform=$copy=$copy")
 done
 archive=greeting-$version.oci.tar
 

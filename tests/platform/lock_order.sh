@@ -15,11 +15,17 @@
 # read-modify-write's own start, which retries it after a failure; with
 # DELAY_SLOTS 1 the instruction after a branch runs on both ways.  A fence
 # on another path (the slow path's, say, laid out below) counts for nothing.
+# Where the atomics are run-time functions on the kernel's helpers
+# (__sync_* and __atomic_*, which HELPER's calls name), each path from such
+# a function's entry to its exit must pass through a helper's call or a call
+# of another of these functions, and each read-modify-write must be followed
+# by RETRY, the branch back that makes it again when the helper did not
+# store: a missing barrier or retry would only show in a race.
 # usage: lock_order.sh OBJDUMP PROBE RMW_END ACQUIRE RELEASE
-#          [RMW_START BRANCH JUMP LEAVE DELAY_SLOTS]  (extended regexes)
+#          [RMW_START BRANCH JUMP LEAVE DELAY_SLOTS [HELPER RETRY]]  (extended regexes)
 set -euo pipefail
 objdump=$1 probe=$2 rmw_end=$3 acquire=$4 release=$5 rmw_start=${6:-}
-branch=${7:-} jump=${8:-} leave=${9:-} delay_slots=${10:-0}
+branch=${7:-} jump=${8:-} leave=${9:-} delay_slots=${10:-0} helper=${11:-} retry=${12:-}
 
 disassembly=$("$objdump" -d --no-show-raw-insn "$probe")
 
@@ -82,6 +88,50 @@ after_check() {
     }' <(addressed_body "$2")
 }
 
+# In a run-time atomic: every path from the entry to an exit calls a helper
+# or another atomic (whose entries SAFE lists), and every RMW is retried.
+helper_check() {  # helper_check FUNCTION SAFE
+  if [ -z "$branch" ] || [ -z "$jump" ] || [ -z "$leave" ] || [ -z "$retry" ]; then
+    echo "$1: the helpers' check needs BRANCH, JUMP, LEAVE and RETRY to follow the paths"
+    return 1
+  fi
+  awk -F'\t' -v end="$rmw_end" -v helper="$helper" -v retry="$retry" -v safe=" $2 " -v f="$1" \
+    -v branch="$branch" -v jump="$jump" -v leave="$leave" '
+    function target(i,   to) { to = code[i]; sub(/ @ .*/, "", to); sub(/.*[ ,]/, "", to); return to }
+    function exit_unguarded(i, why) {
+      printf "%s: a path from the entry %s at %s (%s) without a helper\n", f, why,
+        i < n ? address[i] : "the end", i < n ? code[i] : "-"
+      ++bad
+    }
+    { address[n] = $1; code[n] = $2; index_of[$1] = n; ++n }
+    END {
+      for (k = 0; k < n; ++k) if (code[k] ~ end) {
+        ++rmws
+        if (!(k + 1 < n && code[k + 1] ~ retry && (target(k + 1) in index_of) && index_of[target(k + 1)] <= k)) {
+          printf "%s: the read-modify-write at %s is not made again when the helper did not store (%s follows)\n",
+            f, address[k], k + 1 < n ? code[k + 1] : "nothing"
+          ++bad
+        }
+      }
+      sp = 0; stack[sp++] = 0
+      while (sp > 0) {
+        for (i = stack[--sp]; ; ++i) {
+          if (i >= n) { exit_unguarded(i, "runs out of the function"); break }
+          if (i in seen) break
+          seen[i] = 1
+          if (code[i] ~ helper) break
+          if (code[i] ~ /^bl / && index(safe, " " target(i) " ")) break
+          if (code[i] ~ leave) { exit_unguarded(i, "leaves"); break }
+          if (code[i] !~ branch && code[i] !~ jump) continue
+          if (!(target(i) in index_of)) { exit_unguarded(i, "leaves"); break }
+          stack[sp++] = index_of[target(i)]
+          if (code[i] ~ jump) break
+        }
+      }
+      exit bad > 0
+    }' <(addressed_body "$1")
+}
+
 # Every RMW must have the marker since the previous RMW of the same function,
 # or in "after" mode on every path from its end.
 check() {
@@ -101,9 +151,19 @@ check() {
     i=$((i + 1))
   done
   instructions=0
+  local safe=
+  for f in "${functions[@]}"; do
+    case $f in __sync_* | __atomic_*)
+      safe+=" $(awk -v head="<$f>:" '$2 == head { sub(/^0*/, "", $1); print $1 }' <<<"$disassembly")" ;;
+    esac
+  done
   for f in "${functions[@]}"; do
     body "$f" >"$tmp/$f"
     instructions=$((instructions + $(wc -l <"$tmp/$f")))
+    if [ -n "$helper" ] && [[ $f == @(__sync_*|__atomic_*) ]] && [[ " $helpers " != *" $f "* ]]; then
+      helpers+=" $f"
+      helper_check "$f" "$safe" || failed=1
+    fi
     if [ "$after" = 1 ]; then
       after_check "$marker" "$f" "$what" 2>>"$tmp/count" || failed=1
       continue
@@ -126,7 +186,11 @@ check() {
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-failed=0
+failed=0 helpers=
 check lock_mutex "$acquire" acquire
 check unlock_mutex "$release" release
+if [ -n "$helper" ]; then
+  [ -n "$helpers" ] || { echo "no run-time atomic found: the helpers' check read nothing"; failed=1; }
+  echo "run-time atomics${helpers:- none}: each exit through a helper, each read-modify-write retried"
+fi
 exit "$failed"

@@ -9,15 +9,28 @@
 # constant last loaded ("li") into the number register, named through the
 # kernel's own header; at a function's entry the argument registers hold its
 # own arguments, and a call or system call leaves its result in the first.
-# usage: syscall_registers.sh OBJDUMP HEADER SYSCALL CALL NO_WRITE NUMBER ARGUMENTS CALLS PROGRAM...
-#   HEADER: the machine's asm/unistd_64.h; SYSCALL, CALL: extended regexes
-#   over "mnemonic operands"; NO_WRITE: the mnemonics whose first operand is
-#   read, not written (stores, compares, branches); NUMBER: the call number's
-#   register; ARGUMENTS: the argument registers in order; CALLS: each call the
-#   programs make as name=arguments read, all space-separated.
+# "Since" is along every path the code takes to the system call, not in
+# address order, where a write on one branch alone, or one before a loop
+# whose body calls, would count: the paths follow conditional branches both
+# ways and jumps one way (BRANCH, JUMP, whose last operand is the target),
+# and with DELAY_SLOTS 1 the instruction after a branch runs on both ways,
+# and the one after a call before the callee.
+# No path goes on after a plain return or an indirect jump (END); a
+# conditional return goes on to the next instruction.
+# usage: syscall_registers.sh OBJDUMP HEADER SYSCALL CALL NO_WRITE NUMBER ARGUMENTS
+#          BRANCH JUMP END DELAY_SLOTS CALLS PROGRAM...
+#   HEADER: the machine's asm/unistd_64.h; SYSCALL, CALL, BRANCH, JUMP, END:
+#   extended regexes over "mnemonic operands"; NO_WRITE: the mnemonics whose
+#   first operand is read, not written (stores, compares, branches); NUMBER:
+#   the call number's register; ARGUMENTS: the argument registers in order;
+#   CALLS: each call the programs make as name=arguments read, all
+#   space-separated.
 set -euo pipefail
-objdump=$1 header=$2 syscall=$3 call=$4 no_write=$5 number=$6 arguments=$7 calls=$8
-shift 8
+objdump=$1 header=$2 syscall=$3 call=$4 no_write=$5 number=$6 arguments=$7
+branch=$8 jump=$9 end=${10} delay_slots=${11} calls=${12}
+shift 12
+[ -n "$branch" ] && [ -n "$jump" ] && [ -n "$end" ] ||
+  { echo "FAIL: the machine table gives no BRANCH, JUMP or END to follow the paths"; exit 1; }
 [ -r "$header" ] || { echo "SKIPPED: no $header: install the machine's linux-libc-dev"; exit 77; }
 # "number=name=arguments" for each call, its number from the kernel's header.
 table=
@@ -32,7 +45,8 @@ for program in "$@"; do
   "$objdump" -d --no-show-raw-insn "$program" >/dev/null || { echo "FAIL: cannot read $program"; exit 1; }
   if ! "$objdump" -d --no-show-raw-insn "$program" |
     awk -v syscall="$syscall" -v call="$call" -v no_write="$no_write" -v number="$number" \
-      -v arguments="$arguments" -v table="$table" -v program="${program##*/}" '
+      -v arguments="$arguments" -v branch="$branch" -v jump="$jump" -v end="$end" -v delay="$delay_slots" \
+      -v table="$table" -v program="${program##*/}" '
       BEGIN {
         count = split(arguments, argument, " ")
         entries = split(table, entry, " ")
@@ -40,46 +54,81 @@ for program in "$@"; do
           split(entry[i], field, "=")
           name[field[1]] = field[2]; reads[field[1]] = field[3]
         }
+        for (i = 1; i <= count; ++i) { all_set = all_set "1"; first_set = first_set (i == 1 ? "1" : "0") }
       }
-      function reset(incoming,   i) {
-        split("", explicit); split("", set); known = ""
-        for (i = 1; i <= count; ++i) set[argument[i]] = incoming || i == 1
-      }
-      / <[^>]*>:$/ { function_name = $2; reset(1); next }
-      !/^ *[0-9a-f]+:\t/ { next }
-      {
-        line = $0; sub(/^ *[0-9a-f]+:\t/, "", line); gsub(/[ \t]+/, " ", line); sub(/ *<[^>]*>$/, "", line)
-        address = $1
-        if (line ~ syscall) {
-          ++calls; n = calls
-          call_number[n] = known; where[n] = function_name " " substr(address, 1, length(address) - 1)
-          for (i = 1; i <= count; ++i) was_set[n, i] = set[argument[i]]
-          reset(0)
-          next
-        }
-        if (line ~ call) { reset(0); next }
-        split(line, part, " ")
-        if (part[1] ~ no_write) next
-        operands = substr(line, length(part[1]) + 2)
+      # A state is one flag a register, set since the last call or not, then
+      # "|" and the number register'"'"'s known constant.
+      function step(i, state,   flags, known, part, operands, operand, target, r) {
+        flags = substr(state, 1, count); known = substr(state, count + 2)
+        if (code[i] ~ syscall || code[i] ~ call) return first_set "|"
+        split(code[i], part, " ")
+        if (part[1] ~ no_write) return state
+        operands = substr(code[i], length(part[1]) + 2)
         split(operands, operand, ",")
         target = operand[1]
         if (target == number) known = (part[1] == "li" ? operand[2] : "")
-        for (i = 1; i <= count; ++i) if (target == argument[i]) { set[target] = 1; explicit[target] = 1 }
+        for (r = 1; r <= count; ++r)
+          if (target == argument[r]) flags = substr(flags, 1, r - 1) "1" substr(flags, r + 1)
+        return flags "|" known
       }
-      END {
-        for (n = 1; n <= calls; ++n) {
-          k = call_number[n]
+      # Where two paths meet: set only if set on both, a constant only if the same.
+      function meet(a, b,   flags, r) {
+        if (a == "") return b
+        for (r = 1; r <= count; ++r)
+          flags = flags (substr(a, r, 1) == "1" && substr(b, r, 1) == "1" ? "1" : "0")
+        return flags "|" (substr(a, count + 2) == substr(b, count + 2) ? substr(a, count + 2) : "")
+      }
+      function flow(to, state,   joined) {
+        if (to >= n) return
+        joined = meet(in_state[to], state)
+        if (joined != in_state[to]) { in_state[to] = joined; work[++top] = to }
+      }
+      # The successors of each instruction; then the states, to a fixed point.
+      function walk(   i, k, out, t, taken, falls, from) {
+        if (n == 0) return
+        split("", in_state); split("", work); top = 0
+        in_state[0] = all_set "|"; work[++top] = 0
+        while (top > 0) {
+          i = work[top--]
+          out = step(i, in_state[i])
+          # A call'"'"'s delay slot runs before the callee, which may change what it set.
+          if (delay && i > 0 && code[i - 1] ~ call) out = first_set "|"
+          # With a delay slot, the branch before decides where the slot goes on.
+          from = i
+          if (delay && i > 0 && (code[i - 1] ~ branch || code[i - 1] ~ jump || code[i - 1] ~ end)) from = i - 1
+          taken = ""; falls = code[from] !~ end
+          if (code[from] ~ branch || code[from] ~ jump) {
+            taken = code[from]; sub(/.*[ ,]/, "", taken)
+            falls = code[from] !~ jump
+          }
+          if (delay && from == i && (taken != "" || !falls)) { flow(i + 1, out); continue }
+          if (taken != "" && (taken in index_of)) flow(index_of[taken], out)
+          if (falls) flow(i + 1, out)
+        }
+        for (i = 0; i < n; ++i) {
+          if (code[i] !~ syscall || !(i in in_state)) continue
+          ++calls; k = substr(in_state[i], count + 2)
           if (k == "") { ++unchecked; continue }
           if (!(k in name)) {
-            printf "%s: %s: system call %s, which the table of calls lacks\n", program, where[n], k
+            printf "%s: %s %s: system call %s, which the table of calls lacks\n", program, function_name, address[i], k
             ++bad; continue
           }
-          for (i = 1; i <= reads[k]; ++i)
-            if (!was_set[n, i]) {
-              printf "%s: %s: %s reads %s, not set since the last call\n", program, where[n], name[k], argument[i]
+          for (t = 1; t <= reads[k]; ++t)
+            if (substr(in_state[i], t, 1) != "1") {
+              printf "%s: %s %s: %s reads %s, not set on every path since the last call\n",
+                program, function_name, address[i], name[k], argument[t]
               ++bad
             }
         }
+      }
+      / <[^>]*>:$/ { walk(); function_name = $2; n = 0; split("", index_of); next }
+      !/^ *[0-9a-f]+:\t/ { next }
+      {
+        line = $0; sub(/^ *[0-9a-f]+:\t/, "", line); gsub(/[ \t]+/, " ", line); sub(/ *<[^>]*>$/, "", line)
+        address[n] = substr($1, 1, length($1) - 1); index_of[address[n]] = n; code[n] = line; ++n
+      }
+      END {
+        walk()
         printf "%s: %d system calls checked", program, calls - unchecked
         if (unchecked) printf ", %d with a number not known here (an out-of-line wrapper)", unchecked
         printf "\n"

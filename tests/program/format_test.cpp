@@ -31,6 +31,11 @@ TEST(Format, OneReadAndExecuteSegmentAndNothingWritable) {
   ASSERT_FALSE(image.segments.empty());
   EXPECT_EQ(image.count(PT_LOAD), 1);
   EXPECT_EQ(image.count(PT_GNU_RELRO), 0);
+  // The value is processor-specific: on ARM it is the unwind index, which
+  // a program without exceptions never reads.
+  if (image.header.e_machine == EM_ARM) {
+    EXPECT_EQ(image.count(PT_ARM_EXIDX), 0) << "an unwind index header";
+  }
   for (const auto& p : image.segments)
     if (p.p_type == PT_LOAD) {
       EXPECT_EQ(p.p_flags, static_cast<Elf64_Word>(PF_R | PF_X))

@@ -3,13 +3,20 @@
 # Makes the .rpm from the build into a scratch folder and checks it as an RPM
 # distribution would: rpmlint finds nothing beyond what the tree's rpmlintrc
 # suppresses (a warning fails as an error does), and the header and the file
-# list are what a packager expects.
+# list are what a packager expects.  The .rpm is made alone, as where no
+# other generator runs before it, and without the builder's
+# SOURCE_DATE_EPOCH: its build time must still be the package time the
+# build's configuration fixed (NEWS's newest entry, unless the builder set
+# one), never the clock's.
 # Usage: rpm_package.sh CPACK BUILD_DIR RPMLINTRC VERSION RPM_ARCH
 set -euo pipefail
 cpack=$1 build=$2 rpmlintrc=$3 version=$4 arch=$5
+unset SOURCE_DATE_EPOCH
 for tool in rpmbuild rpm rpmlint; do
   command -v $tool >/dev/null || { echo "skipped: $tool not found"; exit 77; }
 done
+epoch=$(sed -n 's/^set(CPACK_GREETING_EPOCH "\([0-9]*\)")$/\1/p' "$build/CPackConfig.cmake")
+[ -n "$epoch" ] || { echo "FAIL: $build/CPackConfig.cmake fixes no package time"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$build" && timeout 120 "$cpack" -G RPM -B "$work") >"$work/log" 2>&1 ||
@@ -42,6 +49,7 @@ ARCH $arch
 LICENSE MIT
 PREFIXES (none)
 BUILDHOST reproducible
+BUILDTIME $epoch
 TABLE
 for tag in SUMMARY DESCRIPTION URL PACKAGER; do
   actual=$(rpm -qp --qf "%{$tag}" "$package" 2>/dev/null)

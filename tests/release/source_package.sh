@@ -5,14 +5,15 @@
 # any untracked file all within reach), and checks that the package holds
 # exactly the tracked files.  Then the same from a clone of the checkout
 # inside a folder named build/, as a checkout may well lie, holding the same
-# tracked files.
-# Usage: source_package.sh CMAKE CPACK SOURCE_DIR BUILD_DIR
+# tracked files.  The package is greeting-VERSION.tar.gz, every entry under
+# greeting-VERSION/, as a distribution's tools expect an upstream tarball.
+# Usage: source_package.sh CMAKE CPACK SOURCE_DIR BUILD_DIR VERSION
 # As root, last, the clone owned by another user and not trusted: the
 # package must stop with git's message.  Exits 77 (skipped) without git or
 # outside a git checkout; fails with git's own message when git refuses the
 # checkout for another reason.
 set -euo pipefail
-cmake=$1 cpack=$2 source=$3 build=$4
+cmake=$1 cpack=$2 source=$3 build=$4 version=$5
 command -v git >/dev/null || { echo "SKIPPED: git not found: install git"; exit 77; }
 source_top=$(cd "$source" && pwd -P)
 # A checkout owned by another user, as when the tests run as root, is one git
@@ -43,7 +44,12 @@ check() {
   [ -s "$work/expected" ] || { echo "FAIL: $3: git lists no tracked files"; status=1; return; }
   timeout 120 "$cpack" --config "$2/CPackSourceConfig.cmake" -B "$out" >"$work/log" 2>&1 ||
     { cat "$work/log"; echo "FAIL: $3: cpack failed"; status=1; return; }
-  tar -tzf "$out"/greeting-*.tar.gz | grep -v '/$' | sed 's|^[^/]*/||' | sort >"$work/packed" || true
+  local package=$out/greeting-$version.tar.gz
+  [ -f "$package" ] || { echo "FAIL: $3: no $(basename "$package") but" "$out"/*.tar.gz; status=1; return; }
+  tar -tzf "$package" >"$work/entries"
+  grep -v "^greeting-$version/" "$work/entries" | head -3 | sed "s|^|FAIL: $3: outside greeting-$version/: |" |
+    grep . && status=1
+  grep -v '/$' "$work/entries" | sed 's|^[^/]*/||' | sort >"$work/packed" || true
   if diff -u "$work/expected" "$work/packed"; then
     echo "$3: the $(wc -l <"$work/packed") tracked files, nothing else"
   else

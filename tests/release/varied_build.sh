@@ -3,10 +3,11 @@
 # Builds the product twice under reprotest, the second time with the
 # builder's environment varied: build folder, umask (022, then 002), time
 # zone, locale, HOME, PATH order, directory order (disorderfs), the system
-# time (faketime), the CPU count and the kernel's personality.  Every artefact must come out the same:
-# the program, the .deb, the .rpm, the .tar.gz, the source package and the
-# container image archive (for this machine's platform alone, which needs no
-# other machine's compiler).  reprotest names what differs through
+# time (faketime), the CPU count and the kernel's personality.  Every
+# artefact must come out the same: the program, its SBOM and provenance, the
+# .deb, the .rpm, the .tar.gz, the source package and the container image
+# archive (for this machine's platform alone, which needs no other machine's
+# compiler).  reprotest names what differs through
 # diffoscope.  Neither build is given SOURCE_DATE_EPOCH.
 # Usage: varied_build.sh CMAKE CPACK SOURCE_DIR IMAGE_ARCH|- CONFIGURE_ARGUMENT...
 set -euo pipefail
@@ -30,7 +31,7 @@ if [ "$image_arch" != - ]; then
 fi
 printf -v configure_words '%q ' "${configure[@]}"
 command="umask; mkdir -p build/out && '$cmake' -S . -B build/tree $configure_words \
-&& '$cmake' --build build/tree && cp build/tree/greeting build/out/ \
+&& '$cmake' --build build/tree && cp build/tree/greeting build/tree/*.spdx.json build/tree/*.provenance.json build/out/ \
 && (cd build/tree && '$cpack' -B ../out/packages && '$cpack' --config CPackSourceConfig.cmake -B ../out/packages) \
 && cp build/out/packages/*.tar.gz build/out/packages/*.deb build/out/packages/*.rpm build/out/ \
 && rm -rf build/out/packages $image"
@@ -51,7 +52,7 @@ if [ "$result" -ne 0 ]; then
   exit 1
 fi
 status=0
-for artefact in greeting greeting_*.deb greeting-*.rpm greeting-*-Linux-*.tar.gz greeting-[0-9]*[0-9].tar.gz \
+for artefact in greeting greeting-*.spdx.json greeting-*.provenance.json greeting_*.deb greeting-*.rpm greeting-*-Linux-*.tar.gz greeting-[0-9]*[0-9].tar.gz \
   $([ "$image_arch" = - ] || echo greeting-*.oci.tar); do
   for build in control experiment-1; do
     compgen -G "$work/store/$build/source-root/build/out/$artefact" >/dev/null ||

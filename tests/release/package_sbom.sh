@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Checks every package of the build against the SBOM and provenance beside
+# it, as a user would: the program each package installs as bin/greeting
+# has the SHA-256 that the SBOM gives its file and that both statements
+# give as their subject.
+# Usage: package_sbom.sh CPACK BUILD_DIR STATEMENTS
+#   STATEMENTS: the prefix of the build's .spdx.json and .provenance.json.
+set -euo pipefail
+cpack=$1 build=$2 statements=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+(cd "$build" && timeout 300 "$cpack" -B "$work/packages") >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
+sbom=$(jq -r '.predicate.files[] | select(.fileName == "./usr/bin/greeting") | .checksums[]
+  | select(.algorithm == "SHA256") | .checksumValue' "$statements.spdx.json")
+[ -n "$sbom" ] || { echo "FAIL: the SBOM names no ./usr/bin/greeting with a SHA-256"; exit 1; }
+for kind in spdx provenance; do
+  subject=$(jq -r '.subject[] | select(.name == "usr/bin/greeting") | .digest.sha256' "$statements.$kind.json")
+  [ "$subject" = "$sbom" ] || fail "the $kind statement's subject is '$subject', not the SBOM's file $sbom"
+done
+packages=("$work"/packages/*.tar.gz)
+command -v dpkg-deb >/dev/null && packages+=("$work"/packages/*.deb)
+command -v rpm2cpio >/dev/null && command -v cpio >/dev/null && packages+=("$work"/packages/*.rpm)
+for package in "${packages[@]}"; do
+  [ -f "$package" ] || { fail "no package $package"; continue; }
+  root=$work/root
+  rm -rf "$root" && mkdir "$root"
+  case $package in
+    *.deb) dpkg-deb -x "$package" "$root" ;;
+    *.rpm) (cd "$root" && rpm2cpio "$package" | cpio -idm --quiet) ;;
+    *) tar -xzf "$package" -C "$root" ;;
+  esac
+  program=$(find "$root" -path '*/bin/greeting' -type f)
+  [ "$(wc -l <<<"$program")" = 1 ] && [ -n "$program" ] || { fail "${package##*/} holds not one bin/greeting"; continue; }
+  got=$(sha256sum "$program" | cut -d' ' -f1)
+  [ "$got" = "$sbom" ] && echo "ok: ${package##*/} holds the SBOM's program sha256:$got" ||
+    fail "${package##*/}'s program is sha256:$got, not the SBOM's $sbom"
+done
+exit $status
