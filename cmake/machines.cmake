@@ -15,24 +15,31 @@
 # the machine's baseline, names the processors the tests emulate: the whole
 # suite on the first, the programs that run the product on each other.  The
 # boots under the machine's real kernel (tests/kernel) take KERNEL, Debian's
-# kernel metapackage for DEB, or "source" for one built from Debian's
-# linux-source-6.1; SYSTEM, qemu's system-mode emulator (and, after "=", its
-# package); BOOT, its machine options, which give any firmware a serial port
-# of its own; CONSOLE, the kernel's console there; and APPEND, any further
-# options for the kernel's command line.  A row without KERNEL has its boots
-# reported skipped.  FOLDER, where a machine shares code with another, lists
+# kernel metapackage for DEB, or "source:NAME" for the kernel
+# tests/kernel/NAME.config builds from Debian's linux-source-6.1, which
+# several rows may share; SYSTEM, qemu's system-mode emulator (and, after
+# "=", its package); BOOT, its machine options, which give any firmware a
+# serial port of its own and may name files beside the kernel as
+# @KERNEL_DIR@; CONSOLE, the kernel's console there; and APPEND, any further
+# options for the kernel's command line.  Every row has the first four: each
+# machine boots.  FOLDER, where a machine shares code with another, lists
 # the folders under platform/ (and tests/platform/fixtures/) its code comes
 # from, the first one's files shadowing the next's: byte-order twins name one
 # folder, and an ABI of its own names its folder before the one it shares the
-# rest with.  The toolchain files and the build read this table; nothing else
-# lists the machines.  LIBRARIES names what the compiler's own library must
-# bring to the link, where the compiler calls helpers of its own.
+# rest with.  LIBRARIES names what the compiler's own library must bring to
+# the link, where the compiler calls helpers of its own.  The toolchain files
+# and the build read this table; nothing else lists the machines.
 set(greeting_machines)
 macro(greeting_machine name)
   cmake_parse_arguments(greeting_row ""
     "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;POINTER;KERNEL;SYSTEM;CONSOLE"
     "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT;FOLDER;APPEND;LIBRARIES" ${ARGN})
   list(APPEND greeting_machines ${name})
+  foreach(field KERNEL SYSTEM CONSOLE BOOT)
+    if(NOT greeting_row_${field})
+      message(FATAL_ERROR "cmake/machines.cmake: ${name}'s row has no ${field}: every machine boots under a kernel of its own")
+    endif()
+  endforeach()
   if(NOT greeting_row_POINTER)
     set(greeting_row_POINTER 8)
   endif()
@@ -73,7 +80,7 @@ greeting_machine(aarch64 TRIPLE aarch64-linux-gnu DEB arm64   OCI arm64   RPM aa
   BOOT -M virt -cpu cortex-a57 -serial stdio)
 greeting_machine(riscv64 TRIPLE riscv64-linux-gnu DEB riscv64 OCI riscv64 RPM riscv64 ELF 243 QEMU qemu-riscv64
   BYTES 1384 1448 STEPS 152 180
-  KERNEL source SYSTEM qemu-system-riscv64=qemu-system-misc CONSOLE ttyS0
+  KERNEL source:riscv64-virt SYSTEM qemu-system-riscv64=qemu-system-misc CONSOLE ttyS0
   BOOT -M virt -serial stdio)
 greeting_machine(ppc64le TRIPLE powerpc64le-linux-gnu DEB ppc64el OCI ppc64le RPM ppc64le ELF 21 QEMU qemu-ppc64le
   BYTES 1648 1784 STEPS 198 204
@@ -131,13 +138,15 @@ greeting_machine(ppc     TRIPLE powerpc-linux-gnu DEB powerpc RPM ppc   ELF 20  
 # the kernel's helpers, whose instructions the log counts too).  One armel
 # program serves the image's arm/v5 and arm/v6.  Debian ships armel kernels
 # only for boards qemu does not emulate (marvell) or on which it oopses
-# before init runs (rpi on raspi0), so armel has no KERNEL.
+# before init runs (rpi on raspi0), so armel's is built, for versatilepb.
 greeting_machine(armhf   TRIPLE arm-linux-gnueabihf DEB armhf OCI arm OCI_VARIANTS v7 RPM armv7hl ELF 40
   QEMU qemu-arm QEMU_CPUS cortex-a7 POINTER 4 BYTES 1068 1204 STEPS 174 210
   KERNEL linux-image-armmp SYSTEM qemu-system-arm CONSOLE ttyAMA0
   BOOT -M virt -cpu cortex-a15 -serial stdio)
 greeting_machine(armel   TRIPLE arm-linux-gnueabi DEB armel OCI arm OCI_VARIANTS v5 v6 RPM armv5tel ELF 40
-  QEMU qemu-arm QEMU_CPUS arm926 arm1176 POINTER 4 BYTES 1452 1592 STEPS 236 254)
+  QEMU qemu-arm QEMU_CPUS arm926 arm1176 POINTER 4 BYTES 1452 1592 STEPS 236 254
+  KERNEL source:armel-versatile SYSTEM qemu-system-arm CONSOLE ttyAMA0
+  BOOT -M versatilepb -cpu arm926 -dtb @KERNEL_DIR@/versatile-pb.dtb -serial stdio)
 
 # The print lock's atomics as the disassembly shows them, for the test that
 # they keep their order (tests/platform/lock_order.sh): what ends an atomic

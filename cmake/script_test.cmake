@@ -6,16 +6,51 @@
 # listed once at configure time; after a run, ctest prints every skipped
 # test's reason (cmake/skip_summary.cmake).
 #
-# greeting_script_test(NAME name [LABEL label] [TIMEOUT seconds]
+# greeting_script_test(NAME name [LABEL label] [TIMEOUT seconds] [SCOPE scope]
 #   [REQUIRES tool[|other][=package]...] [ROOT reason] COMMAND command...)
 # A requirement is met by any of the tool names joined by "|", found on the
 # PATH when the test runs; the package to install defaults to the first name.
-# ROOT makes the test skip, with that reason, when not run as root.
+# ROOT makes the test skip, with that reason, when not run as root.  SCOPE
+# (below) names the least scope that runs the test.
 
 set(greeting_skip_requires ${CMAKE_CURRENT_LIST_DIR}/../tests/support/requires.sh)
 # Where the tests of a run leave their reasons to skip: script tests in
 # skipped/, GoogleTest's XML reports in gtest/ (greeting_test's XML_OUTPUT_DIR).
 set(greeting_skip_records ${CMAKE_BINARY_DIR}/Testing/Temporary/skips)
+
+# How much a tree proves, so that one CI run proves each fact once and each
+# machine fully: "full" everything; "machine" all but the facts no preset
+# changes (the documents, the source package, the report of missing tools),
+# which the gcc-release preset proves for the run; "debug" what a Debug
+# build's own code can break (the launch table, the probes, the thread tests
+# and the trace), the machine's Release presets proving the rest.  A test
+# left out is reported Skipped, saying where it runs.
+set(GREETING_TEST_SCOPE full CACHE STRING "What this tree's tests prove: full, machine or debug")
+set_property(CACHE GREETING_TEST_SCOPE PROPERTY STRINGS full machine debug)
+set(greeting_scopes debug machine full)
+if(NOT GREETING_TEST_SCOPE IN_LIST greeting_scopes)
+  message(FATAL_ERROR "GREETING_TEST_SCOPE is ${GREETING_TEST_SCOPE}: give full, machine or debug")
+endif()
+
+# greeting_scope_skip(SCOPE reason_var): empty when this tree's scope runs a
+# test that needs SCOPE (machine or full), else the reason it skips.
+function(greeting_scope_skip scope reason_var)
+  list(FIND greeting_scopes ${GREETING_TEST_SCOPE} have)
+  list(FIND greeting_scopes ${scope} need)
+  if(need LESS 0)
+    message(FATAL_ERROR "unknown test scope ${scope}: give machine or full")
+  endif()
+  set(reason)
+  if(have LESS need)
+    if(scope STREQUAL "full")
+      set(reason "no preset changes what it checks: the gcc-release preset proves it for the CI run")
+    else()
+      set(reason "a Debug tree runs what its own code can break: the machine's Release presets prove this")
+    endif()
+    string(APPEND reason " (-DGREETING_TEST_SCOPE=${scope} runs it here)")
+  endif()
+  set(${reason_var} "${reason}" PARENT_SCOPE)
+endfunction()
 
 # greeting_skip_note(TEST reason): one line of the configure-time block.
 function(greeting_skip_note test reason)
@@ -48,9 +83,16 @@ function(greeting_requirement requirement names_out package_out found_out)
 endfunction()
 
 function(greeting_script_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;LABEL;TIMEOUT;ROOT" "REQUIRES;COMMAND")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;LABEL;TIMEOUT;ROOT;SCOPE" "REQUIRES;COMMAND")
   if(NOT arg_NAME OR NOT arg_COMMAND)
     message(FATAL_ERROR "greeting_script_test: give a NAME and a COMMAND")
+  endif()
+  if(arg_SCOPE)
+    greeting_scope_skip(${arg_SCOPE} out_of_scope)
+    if(out_of_scope)
+      greeting_skipped_test(NAME ${arg_NAME} LABEL ${arg_LABEL} REASON "${out_of_scope}")
+      return()
+    endif()
   endif()
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 300)
