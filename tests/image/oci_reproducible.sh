@@ -36,6 +36,8 @@ archive=greeting-$version.oci.tar
 (cd / && umask 002 && TZ=America/St_Johns bash "$script" "$work/first" "$version" "$epoch" \
   "$description" "${programs[@]}") >"$work/first.log"
 mkdir -p "$work/elsewhere/second"
+# The other user must reach its folder whatever the umask made of the one above.
+chmod 0755 "$work/elsewhere"
 as_other=()
 other_user_missing=
 if [ "$(id -u)" != 0 ]; then
