@@ -82,6 +82,8 @@ after_check() {
       }
       return 1
     }
+    # n starts as a number: unset, it would key the first instruction as "", out of every loop.
+    BEGIN { n = 0 }
     { address[n] = $1; code[n] = $2; index_of[$1] = n; ++n }
     END {
       for (k = 0; k < n; ++k) if (code[k] ~ end) { ++rmws; fenced(k) }
@@ -104,6 +106,8 @@ helper_check() {  # helper_check FUNCTION SAFE
         i < n ? address[i] : "the end", i < n ? code[i] : "-"
       ++bad
     }
+    # n starts as a number: unset, it would key the first instruction as "", out of every loop.
+    BEGIN { n = 0 }
     { address[n] = $1; code[n] = $2; index_of[$1] = n; ++n }
     END {
       for (k = 0; k < n; ++k) if (code[k] ~ end) {
