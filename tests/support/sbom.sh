@@ -7,9 +7,9 @@
 #   shipped (stripped);
 # - sbom_claims SBOM LICENSE TREE: every licence field of the package and of
 #   its file is LICENSE's SPDX id, its title's first word ("MIT License");
-#   and its build tools are the C++ compiler and the assembler of build tree
-#   TREE's cache, each by its file's name and the version it gives of
-#   itself, and nothing else.
+#   and its build tools are the C++ compiler and the assembler that CMake
+#   found for build tree TREE, each by its file's name and the version it
+#   gives of itself, and nothing else.
 
 # The version a compiler gives of itself: GCC's full one, or Clang's.
 compiler_version() {
@@ -53,10 +53,14 @@ sbom_claims() {
 
   # CMake gives the assembler no version of its own: where it is the C
   # compiler's driver, the build gives it the C compiler's.
-  for compiler in CMAKE_CXX_COMPILER CMAKE_ASM_COMPILER; do
-    # A preset may give the compiler by name, which CMake looked up in PATH.
-    compiler=$(command -v "$(sed -n "s/^$compiler:[A-Z]*=//p" "$tree/CMakeCache.txt")" || true)
-    [ -x "$compiler" ] || { fail "$tree's cache names no compiler '$compiler'"; continue; }
+  # The compilers CMake found, the toolchain file's included, as it records
+  # them for the tree's later runs.
+  local found_dir
+  found_dir=$(find "$tree/CMakeFiles" -maxdepth 1 -name '[0-9]*' -type d | sort -V | tail -n 1)
+  for compiler in CXX ASM; do
+    compiler=$(sed -n "s/^set(CMAKE_${compiler}_COMPILER \"\(.*\)\")$/\1/p" \
+      "$found_dir/CMake${compiler}Compiler.cmake" 2>/dev/null || true)
+    [ -x "$compiler" ] || { fail "$tree records no compiler '$compiler'"; continue; }
     expected+="${compiler##*/} $(compiler_version "$compiler")"$'\n'
   done
   expected=$(sort -u <<<"$expected" | sed '/^$/d')
