@@ -84,8 +84,6 @@ for manifest in $platform_manifests; do
       ! grep -qF "$folder" "$statement" || fail "$manifest: $(jq -r .predicateType "$statement") names the builder's folder $folder"
     done
   done
-  jq -e '.predicate | .files | length == 1 and .[0].fileName == "./usr/bin/greeting"' "$sbom" >/dev/null ||
-    fail "$manifest: the SBOM's files are $(jq -c .predicate.files "$sbom"), not the program alone"
   context="$manifest ($platform)"
   sbom_checksums "$sbom" "$work/program"
   if [ -n "${trees[$platform]:-}" ]; then

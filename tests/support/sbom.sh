@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # What the SBOM of cmake/attestation.cmake must say of the program it came
 # with, for the package and image tests to source.  Each fault goes to the
 # caller's fail.
-# - sbom_checksums SBOM PROGRAM: every checksum the SBOM gives its file, and
-#   the package's verification code, are those of PROGRAM, the file as
-#   shipped (stripped);
+# - sbom_checksums SBOM PROGRAM: the SBOM's one file is ./usr/bin/greeting,
+#   and every checksum it gives that file, and the package's verification
+#   code, are those of PROGRAM, the file as shipped (stripped);
 # - sbom_claims SBOM LICENSE TREE: every licence field of the package and of
 #   its file is LICENSE's SPDX id, its title's first word ("MIT License");
 #   and its build tools are the C++ compiler and the assembler that CMake
@@ -17,7 +18,9 @@ compiler_version() {
 }
 
 sbom_checksums() {
-  local sbom=$1 program=$2 algorithm value sum sha1=
+  local sbom=$1 program=$2 algorithm value sum sha1=''
+  jq -e '.predicate.files | length == 1 and .[0].fileName == "./usr/bin/greeting"' "$sbom" >/dev/null ||
+    fail "the SBOM's files are $(jq -c '[.predicate.files[].fileName]' "$sbom"), not ./usr/bin/greeting alone"
   while read -r algorithm value; do
     case $algorithm in
       SHA1 | SHA224 | SHA256 | SHA384 | SHA512) sum=$("${algorithm,,}sum" "$program" | cut -d' ' -f1) ;;
@@ -41,7 +44,7 @@ sbom_checksums() {
 }
 
 sbom_claims() {
-  local sbom=$1 license=$2 tree=$3 id compiler expected= found
+  local sbom=$1 license=$2 tree=$3 id compiler expected='' found
   id=$(sed -n '1s/ License$//p' "$license")
   [ -n "$id" ] || fail "$license's title names no licence"
   jq -e --arg id "$id" '.predicate | ([.packages[] | select(.name == "greeting")] | length == 1
@@ -51,10 +54,8 @@ sbom_claims() {
       | {licenseConcluded, licenseDeclared, licenseInfoFromFiles}), (.files[] | {licenseConcluded,
       licenseInfoInFiles})]' "$sbom"), not $id's"
 
-  # CMake gives the assembler no version of its own: where it is the C
-  # compiler's driver, the build gives it the C compiler's.
-  # The compilers CMake found, the toolchain file's included, as it records
-  # them for the tree's later runs.
+  # The compilers CMake found for the tree, a toolchain file's included, each
+  # asked for its own version rather than taking the build's word for it.
   local found_dir
   found_dir=$(find "$tree/CMakeFiles" -maxdepth 1 -name '[0-9]*' -type d | sort -V | tail -n 1)
   for compiler in CXX ASM; do
