@@ -38,8 +38,8 @@ sed 's/^:-----BEGIN/-----BEGIN/' "$GNUPGHOME/openpgp-revocs.d/${fingerprints[rev
   gpg --batch --quiet --no-auto-check-trustdb --import
 make_key brief 2d
 for name in "${!fingerprints[@]}"; do
-  gpg --batch --pinentry-mode loopback --passphrase "" --no-auto-check-trustdb --armor --export-secret-keys "${fingerprints[$name]}" \
-    >"$work/$name.asc"
+  gpg --batch --no-auto-check-trustdb --pinentry-mode loopback --passphrase '' --armor \
+    --export-secret-keys "${fingerprints[$name]}" >"$work/$name.asc"
 done
 gpgconf --kill gpg-agent
 rm -rf "$GNUPGHOME"
