@@ -16,6 +16,9 @@ cmake=$1 cpack=$2 source=$3 image_arch=$4
 shift 4
 # disorderfs mounts through FUSE; without it the directory order cannot vary.
 [ -c /dev/fuse ] || { echo "SKIPPED: no /dev/fuse for disorderfs"; exit 77; }
+# reprotest names another host in a UTS namespace of a user namespace of its own.
+unshare -r --uts true 2>/dev/null ||
+  { echo "SKIPPED: no user namespace here (unshare -r) for another host name"; exit 77; }
 unset SOURCE_DATE_EPOCH
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
