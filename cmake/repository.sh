@@ -38,11 +38,40 @@ fingerprint=$(awk -F: '$1 == "fpr" {print $10; exit}' <<<"$listing")
 created=$(awk -F: '$1 == "sec" || $1 == "ssb" {print $6}' <<<"$listing" | sort -n | tail -1)
 time=$epoch
 [ "$created" -le "$epoch" ] || time=$created
+# apt and dnf check a signature's key against their own clock, so a key that
+# is revoked, or expired now or at the signatures' time, would make
+# repositories that no user accepts: the signer is the newest signing key,
+# primary or subkey, that is none of these, and without one nothing is made.
+now=$(date +%s)
+when() { if [ "$1" = 0 ]; then echo never; else date -u -d "@$1" +%Y-%m-%dT%H:%M:%SZ; fi; }
+unusable() { # FINGERPRINT VALIDITY EXPIRY: why it may not sign, if it may not
+  if [ "$2" = r ]; then echo "key $1 (expiry $(when "$3")) is revoked"
+  elif [ "$2" = e ] || { [ "$3" != 0 ] && [ "$3" -le "$now" ]; }; then echo "key $1 expired on $(when "$3")"
+  elif [ "$3" != 0 ] && [ "$3" -le "$time" ]; then
+    echo "key $1 expires on $(when "$3"), before the signatures' time $(when "$time")"
+  fi
+}
+# One line a key: KIND FINGERPRINT VALIDITY EXPIRY CREATED CAPABILITIES.
+keys=$(awk -F: '$1 == "sec" || $1 == "ssb" {kind = $1; key = $2 " " ($7 == "" ? 0 : $7) " " $6 " " $12}
+  $1 == "fpr" && kind {print kind, $10, key; kind = ""}' <<<"$listing")
+read -r _ _ validity expiry _ <<<"$keys"
+why=$(unusable "$fingerprint" "$validity" "$expiry")
+signer=
+if [ -z "$why" ]; then
+  while read -r _ candidate validity expiry _ capabilities; do
+    [[ $capabilities == *s* ]] || continue
+    reason=$(unusable "$candidate" "$validity" "$expiry")
+    [ -n "$reason" ] || { signer=$candidate; break; }
+    [ -n "$why" ] || why=$reason
+  done < <(sort -k5,5nr <<<"$keys")
+  [ -n "$signer" ] || why=${why:-"key $fingerprint has no key that signs"}
+fi
+[ -n "$signer" ] || { echo "repository.sh: refusing to sign: $why" >&2; exit 1; }
 # The trailing ! stops gpg's clock there, so that no signature carries the
 # build's own time.
 sign() {
   gpg --batch --yes --quiet --faked-system-time "$time!" --digest-algo SHA512 \
-    --local-user "$fingerprint" "$@" 2> >(grep -v 'faked system time' >&2)
+    --local-user "$signer!" "$@" 2> >(grep -v 'faked system time' >&2)
 }
 
 debs=() rpms=()
@@ -86,7 +115,7 @@ sign --armor --detach-sign -o "$suite/Release.gpg" "$suite/Release"
 mkdir -p "$out/rpm"
 for package in "${rpms[@]}"; do
   cp "$package" "$out/rpm/"
-  rpmsign --addsign --define "__gpg $(command -v gpg)" --define "_gpg_name $fingerprint" \
+  rpmsign --addsign --define "__gpg $(command -v gpg)" --define "_gpg_name $signer!" \
     --define "_gpg_sign_cmd_extra_args --batch --faked-system-time $time! --digest-algo sha512" \
     "$out/rpm/$(basename "$package")" 2>&1 >/dev/null | { grep -v 'faked system time\|GPG_TTY' || true; } >&2
 done

@@ -7,23 +7,32 @@
 # names a platform manifest that is in the index.  Its layers are an SPDX 2.3
 # SBOM and a SLSA provenance, in-toto statements whose subject is the
 # program that platform's layer holds, by its SHA-256; the SBOM names that
-# program with the same SHA-256, the package's MIT licence, the compilers
-# with their versions, and the absence of third-party code; the provenance
-# names a build type, its commands and, where it has one, the source.
-# Neither holds a time but the fixed one, nor the builder's folders.  This
-# machine's statements are the very files its build left beside the packages.
-# Usage: oci_attestation_check.sh ARCHIVE VERSION EPOCH STATEMENTS FOLDER...
+# program by every checksum it gives, the licence of LICENSE, the compilers
+# of the platform's own build tree with their versions
+# (tests/support/sbom.sh), and the absence of third-party code; the
+# provenance names a build type, its commands and, where it has one, the
+# source.  Neither holds a time but the fixed one, nor the builder's
+# folders.  This machine's statements are the very files its build left
+# beside the packages.
+# Usage: oci_attestation_check.sh ARCHIVE VERSION EPOCH STATEMENTS SOURCE_DIR BUILD_DIR PLATFORM=ELF_MACHINE=TREE...
 #   STATEMENTS: the prefix of this build's .spdx.json and .provenance.json;
-#   FOLDER: the source and build folders, which no statement may name.
+#   SOURCE_DIR, BUILD_DIR: folders no statement may name; TREE: the build
+#   tree of each platform's program.
 set -euo pipefail
-archive=$1 version=$2 epoch=$3 statements=$4
-shift 4
-folders=("$@")
+archive=$1 version=$2 epoch=$3 statements=$4 source=$5 build=$6
+shift 6
+folders=("$source" "$build")
+source "$(dirname "$0")/../support/sbom.sh"
+declare -A trees=()
+for entry in "$@"; do
+  trees[${entry%%=*}]=${entry##*=}
+done
 fixed=$(date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%SZ)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
-fail() { echo "FAIL: $*"; status=1; }
+context=
+fail() { echo "FAIL: ${context:+$context: }$*"; status=1 failed=1; }
 blob_path() { echo "$work/oci/blobs/sha256/${1#sha256:}"; }
 mkdir "$work/oci"
 tar -xf "$archive" -C "$work/oci"
@@ -47,11 +56,15 @@ for manifest in $platform_manifests; do
   attestations=$(jq -r --arg m "$manifest" ".manifests[] | select($kind == \"attestation-manifest\"
     and .annotations[\"vnd.docker.reference.digest\"] == \$m) | .digest" "$index")
   [ "$(wc -w <<<"$attestations")" = 1 ] || { fail "$manifest has not one attestation but '$attestations'"; continue; }
+  failed=0
   attestation=$(blob_path "$attestations")
   layer=$(jq -r '.layers[0].digest' "$(blob_path "$manifest")")
   tar -xzf "$(blob_path "$layer")" -C "$work" usr/bin/greeting
   program=$(sha256sum "$work/usr/bin/greeting" | cut -d' ' -f1)
+  mv "$work/usr/bin/greeting" "$work/program"
   rm -rf "$work/usr"
+  platform=$(jq -r --arg m "$manifest" '[.manifests[] | select(.digest == $m) | .platform
+    | .architecture + (if .variant then "/" + .variant else "" end)][0]' "$index")
   config=$(blob_path "$(jq -r .config.digest "$attestation")")
   jq -e --slurpfile a "$attestation" '.os == "unknown" and .architecture == "unknown"
     and .rootfs.diff_ids == [$a[0].layers[].digest]' "$config" >/dev/null ||
@@ -71,20 +84,21 @@ for manifest in $platform_manifests; do
       ! grep -qF "$folder" "$statement" || fail "$manifest: $(jq -r .predicateType "$statement") names the builder's folder $folder"
     done
   done
-  jq -e --arg p "$program" '.predicate | .files | length == 1 and .[0].fileName == "./usr/bin/greeting"
-    and any(.[0].checksums[]; .algorithm == "SHA256" and .checksumValue == $p)' "$sbom" >/dev/null ||
-    fail "$manifest: the SBOM's file is $(jq -c .predicate.files "$sbom"), not the program sha256:$program"
+  context="$manifest ($platform)"
+  sbom_checksums "$sbom" "$work/program"
+  if [ -n "${trees[$platform]:-}" ]; then
+    sbom_claims "$sbom" "$source/LICENSE" "${trees[$platform]}"
+  else
+    fail "no build tree of its program was given"
+  fi
+  context=
   jq -e --arg v "$version" --arg c "$fixed" '.predicate | .spdxVersion == "SPDX-2.3" and .creationInfo.created == $c
-    and any(.packages[]; .name == "greeting" and .versionInfo == $v and .licenseDeclared == "MIT"
-      and (.comment | test("no third-party code")))
-    and ([.relationships[] | select(.relationshipType == "BUILD_TOOL_OF" and .relatedSpdxElement == "SPDXRef-File-greeting")
-      | .spdxElementId] as $tools | [.packages[] | select(.SPDXID as $id | $tools | index($id)) | .versionInfo
-      | select(test("^[0-9]+\\."))] | length >= 1)' "$sbom" >/dev/null ||
-    fail "$manifest: the SBOM lacks its version, time, licence, compilers or the word on third-party code"
+    and any(.packages[]; .name == "greeting" and .versionInfo == $v and (.comment | test("no third-party code")))' \
+    "$sbom" >/dev/null || fail "$manifest: the SBOM lacks its version, time or the word on third-party code"
   jq -e '.predicate | (.buildType | length > 0) and (.buildConfig.commands | length > 0)
     and (.metadata.completeness.materials == false or (.materials | length == 1 and (.[0].digest | length == 1)))' \
     "$provenance" >/dev/null || fail "$manifest: the provenance lacks its build type, commands or source"
-  echo "ok: $manifest's attestation $attestations, for the program sha256:$program"
+  [ $failed = 1 ] || echo "ok: $manifest's attestation $attestations, for the program sha256:$program"
 done
 # This machine's statements are those beside its packages.
 if [ -n "$own_seen" ]; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Makes the container image again from the same programs in two other
-# folders, under another umask, time zone and (as root) user, and checks
+# folders, under another umask, time zone and (as root) user and host name,
+# and checks
 # that both give the archive the build made, byte for byte, and so the same
 # image index digest.  Without root or setpriv the other user's build cannot
 # be made: the test then says so and is reported skipped, not passed.
@@ -46,7 +47,9 @@ elif ! command -v setpriv >/dev/null; then
   other_user_missing="the build as another user needs setpriv (util-linux)"
 else
   chown 65534:65534 "$work/elsewhere/second"
-  as_other=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  # A host name of its own, in a UTS namespace of its own.
+  as_other=(unshare --uts sh -c 'echo greeting-elsewhere >/proc/sys/kernel/hostname && exec "$@"' sh
+    setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
 (cd "$work" && umask 077 && TZ=Pacific/Chatham HOME="$work/elsewhere" "${as_other[@]}" bash "$script" \
   "$work/elsewhere/second" "$version" "$epoch" "$description" "${programs[@]}") >"$work/second.log"
@@ -61,5 +64,5 @@ for build in first elsewhere/second; do
   fi
 done
 [ $status -ne 0 ] || [ -z "$other_user_missing" ] || { echo "skipped: $other_user_missing"; exit 77; }
-[ -n "$other_user_missing" ] || echo "(the second as user 65534)"
+[ -n "$other_user_missing" ] || echo "(the second as user 65534, on the host greeting-elsewhere)"
 exit $status

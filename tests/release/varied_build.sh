@@ -3,7 +3,8 @@
 # Builds the product twice under reprotest, the second time with the
 # builder's environment varied: build folder, umask (022, then 002), time
 # zone, locale, HOME, PATH order, directory order (disorderfs), the system
-# time (faketime), the CPU count and the kernel's personality.  Every
+# time (faketime), the CPU count, the kernel's personality and the host and
+# domain names (in a UTS namespace of its own).  Every
 # artefact must come out the same: the program, its SBOM and provenance, the
 # .deb, the .rpm, the .tar.gz, the source package and the container image
 # archive (for this machine's platform alone, which needs no other machine's
@@ -15,6 +16,9 @@ cmake=$1 cpack=$2 source=$3 image_arch=$4
 shift 4
 # disorderfs mounts through FUSE; without it the directory order cannot vary.
 [ -c /dev/fuse ] || { echo "SKIPPED: no /dev/fuse for disorderfs"; exit 77; }
+# reprotest names another host in a UTS namespace of a user namespace of its own.
+unshare -r --uts true 2>/dev/null ||
+  { echo "SKIPPED: no user namespace here (unshare -r) for another host name"; exit 77; }
 unset SOURCE_DATE_EPOCH
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,10 +41,10 @@ command="umask; mkdir -p build/out && '$cmake' -S . -B build/tree $configure_wor
 && rm -rf build/out/packages $image"
 
 # Also varied: the kernel's personality (uname 2.6) and address
-# randomisation.  Not varied: the user and group, and the host and domain
-# names, which need another user account or a new UTS namespace; nothing in
-# the build reads them.
+# randomisation.  Not varied: the user and group, which need another user
+# account.
 variations=-all,+build_path,+umask,+timezone,+locales,+home,+exec_path,+fileordering,+time,+num_cpus,+aslr,+kernel
+variations+=,+domain_host
 timeout 1500 reprotest --verbosity=1 --min-cpus=1 --variations="$variations" --store-dir="$work/store" \
   -s "$work/source" "$command" 'build/out/*' -- null >"$work/reprotest.log" 2>&1 &&
   result=0 || result=$?

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Makes a key of its own, then a tree of this source that builds the
-# signed repositories of the machines given: without a key the target says
-# so and makes nothing; with it, every machine's package is there, every
-# signature verifies by the exported key, and a second run a moment later
-# gives the same bytes.  WORK keeps the tree, the key (key.asc) and another
-# (other.asc) for the install tests.
+# signed repositories of the machines given: without a key, or with one no
+# user's apt or dnf would take (expired since the release date, revoked, or
+# expiring before the signatures' time), the target says so in one line and
+# makes nothing; with a sound key, every machine's package is there, every
+# signature verifies by the exported key and has a digest of SHA-256 or
+# stronger, and a second run a moment later gives the same bytes.  WORK keeps
+# the tree, the key (key.asc) and another (other.asc) for the install tests.
 # Usage: make_repositories.sh CMAKE SOURCE WORK PLATFORMS DEB_ARCHES RPM_ARCHES
 set -euo pipefail
 cmake=$1 source=$2 work=$3 platforms=$4 debs=$5 rpms=$6
@@ -16,13 +18,28 @@ fail() { echo "FAIL: $*"; status=1; }
 
 export GNUPGHOME=$work/gnupg
 mkdir -m 700 "$GNUPGHOME"
-for name in key other; do
-  gpg --batch --quiet --pinentry-mode loopback --passphrase '' \
-    --quick-gen-key "greeting $name <$name@greeting.example.org>" ed25519 sign never
-  fingerprint=$(gpg --batch --no-auto-check-trustdb --with-colons --list-secret-keys "$name@greeting.example.org" |
+# NAME EXPIRY [TIME]: the key, made at TIME (gpg's form) or now.
+declare -A fingerprints=()
+make_key() {
+  gpg --batch --quiet --no-auto-check-trustdb --pinentry-mode loopback --passphrase '' \
+    ${3:+--faked-system-time "$3!"} \
+    --quick-gen-key "greeting $1 <$1@greeting.example.org>" ed25519 sign "$2" 2>&1 |
+    { grep -v 'faked system time' || true; }
+  fingerprints[$1]=$(gpg --batch --no-auto-check-trustdb --with-colons --list-secret-keys "$1@greeting.example.org" |
     awk -F: '$1 == "fpr" {print $10; exit}')
-  gpg --batch --pinentry-mode loopback --passphrase '' --armor --export-secret-keys "$fingerprint" \
-    >"$work/$name.asc"
+}
+make_key key never
+make_key other never
+# Valid from before the release date (NEWS's, 2026-12-22) to after it, but
+# expired now: gpg signs at that date, and every user's apt then refuses.
+make_key expired 2026-12-30 20261201T000000
+make_key revoked never
+sed 's/^:-----BEGIN/-----BEGIN/' "$GNUPGHOME/openpgp-revocs.d/${fingerprints[revoked]}.rev" |
+  gpg --batch --quiet --no-auto-check-trustdb --import
+make_key brief 2d
+for name in "${!fingerprints[@]}"; do
+  gpg --batch --no-auto-check-trustdb --pinentry-mode loopback --passphrase '' --armor \
+    --export-secret-keys "${fingerprints[$name]}" >"$work/$name.asc"
 done
 gpgconf --kill gpg-agent
 rm -rf "$GNUPGHOME"
@@ -44,6 +61,22 @@ grep -q "No signing key: configure with -DGREETING_SIGNING_KEY" "$work/log" ||
   { cat "$work/log"; fail "without a key the target does not say so"; }
 [ ! -e "$repository" ] || fail "without a key the target made $repository"
 
+# KEY WHY [SOURCE_DATE_EPOCH]: the build refuses KEY, saying WHY in one line.
+refused() {
+  SOURCE_DATE_EPOCH=${3:-} configure "-DGREETING_SIGNING_KEY=$work/$1.asc"
+  if build; then
+    fail "the repositories were signed by the $1 key"
+  fi
+  grep -qxE "repository.sh: refusing to sign: key ${fingerprints[$1]} $2" "$work/log" ||
+    { cat "$work/log"; fail "the build does not refuse the $1 key by its fingerprint and expiry"; }
+  ! compgen -G "$repository/*" >/dev/null || fail "with the $1 key the target made $(ls "$repository")"
+}
+refused expired "expired on 2026-12-30T[0-9:]+Z"
+refused revoked "\(expiry never\) is revoked"
+# A release dated after the key's expiry, which gpg would refuse to sign at.
+later=$(($(date +%s) + 10 * 86400))
+refused brief "expires on [-0-9T:]+Z, before the signatures' time $(date -u -d "@$later" +%Y-%m-%dT%H:%M:%SZ)" $later
+
 configure "-DGREETING_SIGNING_KEY=$work/key.asc"
 build || { cat "$work/log"; echo "FAIL: the repositories were not made"; exit 1; }
 cp -a "$repository" "$work/first"
@@ -59,6 +92,27 @@ for signed in "$suite/InRelease" "$suite/Release.gpg $suite/Release" \
   "$repository/rpm/repodata/repomd.xml.asc $repository/rpm/repodata/repomd.xml"; do
   # shellcheck disable=SC2086
   gpgv --keyring "$keyring" $signed 2>"$work/log" || { cat "$work/log"; fail "${signed%% *} does not verify"; }
+done
+# Each signature's digest is SHA-256 or stronger: systems with current
+# crypto policies refuse SHA-1, though Debian's own apt, rpm and dnf take it.
+export GNUPGHOME=$work/listing
+mkdir -m 700 "$GNUPGHOME"
+for signature in "$suite/InRelease" "$suite/Release.gpg" "$repository/rpm/repodata/repomd.xml.asc"; do
+  # The armoured signature alone: gpg lists a clearsigned text's packets only up to the text.
+  digests=$(sed -n '/^-----BEGIN PGP SIGNATURE-----$/,/^-----END PGP SIGNATURE-----$/p' "$signature" |
+    gpg --batch --list-packets 2>/dev/null | sed -n 's/^\tdigest algo \([0-9]*\),.*/\1/p')
+  # OpenPGP's numbers: 8, 9 and 10 are SHA-256, SHA-384 and SHA-512.
+  [ -n "$digests" ] && ! grep -qvxE '8|9|10' <<<"$digests" ||
+    fail "${signature#"$repository"/} has digests '$(echo $digests)', not all SHA-256 or stronger"
+done
+gpgconf --kill gpg-agent 2>/dev/null || true
+rm -rf "$GNUPGHOME"
+unset GNUPGHOME
+for package in "$repository"/rpm/*.rpm; do
+  signatures=$(rpm -qp --qf '%{RSAHEADER:pgpsig}\n%{DSAHEADER:pgpsig}\n%{SIGPGP:pgpsig}\n%{SIGGPG:pgpsig}\n' \
+    "$package" 2>/dev/null | grep -vx '(none)' | sed 's/,.*//')
+  [ -n "$signatures" ] && ! grep -qvE '/SHA(256|384|512)$' <<<"$signatures" ||
+    fail "${package##*/} has signatures '$(echo $signatures)', not all SHA-256 or stronger"
 done
 for arch in $debs; do
   index=main/binary-$arch/Packages
