@@ -7,11 +7,13 @@
 # test's reason (cmake/skip_summary.cmake).
 #
 # greeting_script_test(NAME name [LABEL label] [TIMEOUT seconds] [SCOPE scope]
-#   [REQUIRES tool[|other][=package]...] [ROOT reason] COMMAND command...)
+#   [REQUIRES tool[|other][=package]...] [ROOT reason] [AFTER setup...] COMMAND command...)
 # A requirement is met by any of the tool names joined by "|", found on the
 # PATH when the test runs; the package to install defaults to the first name.
-# ROOT makes the test skip, with that reason, when not run as root.  SCOPE
-# (below) names the least scope that runs the test.
+# ROOT makes the test skip, with that reason, when not run as root.  AFTER
+# names the set-up tests whose fixtures the test requires: where one of them
+# skipped, the test skips with its reason.  SCOPE (below) names the least
+# scope that runs the test.
 
 set(greeting_skip_requires ${CMAKE_CURRENT_LIST_DIR}/../tests/support/requires.sh)
 # Where the tests of a run leave their reasons to skip: script tests in
@@ -83,7 +85,7 @@ function(greeting_requirement requirement names_out package_out found_out)
 endfunction()
 
 function(greeting_script_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;LABEL;TIMEOUT;ROOT;SCOPE" "REQUIRES;COMMAND")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;LABEL;TIMEOUT;ROOT;SCOPE" "REQUIRES;AFTER;COMMAND")
   if(NOT arg_NAME OR NOT arg_COMMAND)
     message(FATAL_ERROR "greeting_script_test: give a NAME and a COMMAND")
   endif()
@@ -104,6 +106,10 @@ function(greeting_script_test)
       list(APPEND missing "${names} not found: install ${package}")
     endif()
   endforeach()
+  set(after)
+  foreach(setup IN LISTS arg_AFTER)
+    list(APPEND after --after ${setup})
+  endforeach()
   set(root)
   if(DEFINED arg_ROOT)
     set(root --root "${arg_ROOT}")
@@ -120,7 +126,7 @@ function(greeting_script_test)
   # configuring, or a PATH without it, still gives a skip and not a failure.
   add_test(NAME ${arg_NAME}
     COMMAND bash ${greeting_skip_requires} ${arg_NAME} ${greeting_skip_records}/skipped/${arg_NAME}
-      ${root} ${arg_REQUIRES} -- ${arg_COMMAND})
+      ${after} ${root} ${arg_REQUIRES} -- ${arg_COMMAND})
   set_tests_properties(${arg_NAME} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${arg_TIMEOUT})
   if(arg_LABEL)
     set_tests_properties(${arg_NAME} PROPERTIES LABELS ${arg_LABEL})
