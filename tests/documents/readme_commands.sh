@@ -236,7 +236,7 @@ check_versions() {
 # must stay.
 check_removal() {
   local prefix=/usr/local skeleton=(bin etc games include lib man sbin share share/man src)
-  local block root word left folder installed
+  local block root word words left folder installed
   block=$(awk -v rm="^rm -f $prefix/" '/^```/ { if (on && keep) exit; on = !on; keep = 0; text = ""; next }
     on { text = text $0 "\n"; if ($0 ~ rm) keep = 1 } END { if (keep) printf "%s", text }' "$page")
   [ -n "$block" ] || { fail "no block removes the install from $prefix"; return; }
@@ -250,7 +250,8 @@ check_removal() {
   [ "$installed" -gt 0 ] || fail "the install into $root$prefix put no file there"
   block=${block//"$prefix"/"$root$prefix"}
   # Run as root, a path outside the folder would remove the machine's own files.
-  for word in $block; do
+  read -r -a words <<<"${block//$'\n'/ }"
+  for word in "${words[@]}"; do
     [[ $word != /* || $word == "$root$prefix"/* ]] || { fail "the removal names $word, outside $prefix"; return; }
   done
   (cd "$root" && bash -e -c "$block") >"$root.log" 2>&1 || { cat "$root.log"; fail "the removal fails"; }
