@@ -41,6 +41,9 @@ set(CPACK_GENERATOR TGZ)
 find_program(GREETING_DPKG_DEB dpkg-deb)
 if(GREETING_DPKG_DEB)
   list(APPEND CPACK_GENERATOR DEB)
+  # The .deb is rebuilt (cmake/repack.cmake) by the dpkg-deb found here, not
+  # by whichever the PATH names when CPack runs, which may have none.
+  set(CPACK_GREETING_DPKG_DEB "${GREETING_DPKG_DEB}")
 endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${GREETING_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${GREETING_DEB_ARCH})

@@ -218,9 +218,12 @@ set(greeting_rmw_end_armhf "^strex ")
 set(greeting_rmw_start_armhf "^ldrex ")
 set(greeting_acquire_armhf "after:^dmb( |$)")
 set(greeting_release_armhf "^dmb( |$)")
-set(greeting_branch_armhf "^(b(eq|ne|cs|cc|hs|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le)(\\.[nw])?|cbn?z) ")
+set(greeting_arm_conditions "(eq|ne|cs|cc|hs|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le)")
+set(greeting_branch_armhf "^(b${greeting_arm_conditions}(\\.[nw])?|cbn?z) ")
 set(greeting_jump_armhf "^b(\\.[nw])? ")
-set(greeting_leave_armhf "^(bx |blx? |pop .*pc|ldm.*pc)")
+# A return or call under a condition (popne in an IT block, bxeq) leaves on
+# the path where the condition holds; ble and its kin are branches.
+set(greeting_leave_armhf "^(bx${greeting_arm_conditions}? |blx?${greeting_arm_conditions}?(\\.[nw])? |pop${greeting_arm_conditions}?(\\.w)? .*pc|ldm.*pc)")
 set(greeting_delay_slots_armhf 0)
 set(greeting_rmw_end_armel "^blx r3$")
 set(greeting_acquire_armel "^sub r3, r3, #63")
@@ -241,7 +244,9 @@ set(greeting_retry_armel "^bcc ")
 # plain return or an indirect jump (greeting_syscall_end).
 # The other machines' kernels keep every argument register.
 set(greeting_syscall_ppc64le "^sc$")
-set(greeting_call_ppc64le "^bl ")
+# A call through the count register (bctrl, and its conditional forms)
+# changes the same registers as one by name.
+set(greeting_call_ppc64le "^(bl |b[a-z]*ctrl[-+]?( |$)|blrl$)")
 set(greeting_syscall_end_ppc64le "^(blr|bctr)$")
 set(greeting_no_write_ppc64le "^(st|cmp|t[dw]|mt|b|dcb|icb)")
 set(greeting_syscall_number_ppc64le r0)

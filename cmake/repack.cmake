@@ -28,7 +28,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
       OUTPUT_FILE "${package}"
       COMMAND_ERROR_IS_FATAL ANY)
   elseif(package MATCHES "\\.deb$")
-    execute_process(COMMAND dpkg-deb -R "${package}" "${scratch}" COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${CPACK_GREETING_DPKG_DEB} -R "${package}" "${scratch}" COMMAND_ERROR_IS_FATAL ANY)
     file(GLOB_RECURSE entries LIST_DIRECTORIES true "${scratch}/*")
     set(kib 0)
     foreach(entry IN LISTS entries)
@@ -48,7 +48,7 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     execute_process(COMMAND touch -h -d "@${CPACK_GREETING_EPOCH}" "${scratch}/DEBIAN"
       "${scratch}/DEBIAN/control" COMMAND_ERROR_IS_FATAL ANY)
     set(ENV{SOURCE_DATE_EPOCH} "${CPACK_GREETING_EPOCH}")
-    execute_process(COMMAND dpkg-deb --root-owner-group -Zxz --build "${scratch}" "${package}"
+    execute_process(COMMAND ${CPACK_GREETING_DPKG_DEB} --root-owner-group -Zxz --build "${scratch}" "${package}"
       OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
   endif()
   file(REMOVE_RECURSE "${scratch}")

@@ -7,11 +7,15 @@
 # test's reason (cmake/skip_summary.cmake).
 #
 # greeting_script_test(NAME name [LABEL label] [TIMEOUT seconds] [SCOPE scope]
-#   [REQUIRES tool[|other][=package]...] [ROOT reason] COMMAND command...)
+#   [REQUIRES tool[|other][=package]...] [ROOT reason] [SETUP] [AFTER setup...]
+#   COMMAND command...)
 # A requirement is met by any of the tool names joined by "|", found on the
 # PATH when the test runs; the package to install defaults to the first name.
-# ROOT makes the test skip, with that reason, when not run as root.  SCOPE
-# (below) names the least scope that runs the test.
+# ROOT makes the test skip, with that reason, when not run as root.  SETUP
+# makes the test a set-up, a fixture of its own name; AFTER names the set-up
+# tests whose fixtures the test requires: where one of them skipped, the
+# test skips with its reason.  SCOPE (below) names the least scope that runs
+# the test.
 
 set(greeting_skip_requires ${CMAKE_CURRENT_LIST_DIR}/../tests/support/requires.sh)
 # Where the tests of a run leave their reasons to skip: script tests in
@@ -83,7 +87,7 @@ function(greeting_requirement requirement names_out package_out found_out)
 endfunction()
 
 function(greeting_script_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;LABEL;TIMEOUT;ROOT;SCOPE" "REQUIRES;COMMAND")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "SETUP" "NAME;LABEL;TIMEOUT;ROOT;SCOPE" "REQUIRES;AFTER;COMMAND")
   if(NOT arg_NAME OR NOT arg_COMMAND)
     message(FATAL_ERROR "greeting_script_test: give a NAME and a COMMAND")
   endif()
@@ -104,6 +108,26 @@ function(greeting_script_test)
       list(APPEND missing "${names} not found: install ${package}")
     endif()
   endforeach()
+  set(after)
+  foreach(setup IN LISTS arg_AFTER)
+    list(APPEND after --after ${setup})
+  endforeach()
+  # Each test's requirements, for the test that hides them all
+  # (tests/release/minimal_tools.sh): name, root or not, set-ups, tools.
+  set(needs_root 0)
+  if(DEFINED arg_ROOT)
+    set(needs_root 1)
+  endif()
+  # "-" for none, since a shell's read joins tabs around an empty field.
+  set(setups -)
+  set(tools -)
+  if(arg_AFTER)
+    list(JOIN arg_AFTER " " setups)
+  endif()
+  if(arg_REQUIRES)
+    list(JOIN arg_REQUIRES " " tools)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY greeting_requirements "${arg_NAME}\t${needs_root}\t${setups}\t${tools}")
   set(root)
   if(DEFINED arg_ROOT)
     set(root --root "${arg_ROOT}")
@@ -120,8 +144,14 @@ function(greeting_script_test)
   # configuring, or a PATH without it, still gives a skip and not a failure.
   add_test(NAME ${arg_NAME}
     COMMAND bash ${greeting_skip_requires} ${arg_NAME} ${greeting_skip_records}/skipped/${arg_NAME}
-      ${root} ${arg_REQUIRES} -- ${arg_COMMAND})
+      ${after} ${root} ${arg_REQUIRES} -- ${arg_COMMAND})
   set_tests_properties(${arg_NAME} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT ${arg_TIMEOUT})
+  if(arg_SETUP)
+    set_tests_properties(${arg_NAME} PROPERTIES FIXTURES_SETUP ${arg_NAME})
+  endif()
+  if(arg_AFTER)
+    set_tests_properties(${arg_NAME} PROPERTIES FIXTURES_REQUIRED "${arg_AFTER}")
+  endif()
   if(arg_LABEL)
     set_tests_properties(${arg_NAME} PROPERTIES LABELS ${arg_LABEL})
   endif()
@@ -152,6 +182,12 @@ function(greeting_report_skips)
       message(STATUS "  ${note}")
     endforeach()
   endif()
+  # One line a script test: its name, 1 if it needs root, the set-up tests
+  # it comes after, and what it requires, each field apart by a tab ("-"
+  # for none).
+  get_property(requirements GLOBAL PROPERTY greeting_requirements)
+  list(JOIN requirements "\n" requirements)
+  file(WRITE ${CMAKE_BINARY_DIR}/test_requirements.tsv "${requirements}\n")
   # ctest reads this file from the top of the build tree, clears the records
   # before the tests and lists them after, so the reasons show without -V.
   set(summary ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/skip_summary.cmake)

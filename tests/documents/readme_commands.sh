@@ -8,13 +8,18 @@
 # own outputs (packages, checksums) may be named bare only after a cd into a
 # build folder on the same line, since the root holds none.  A block that is
 # not commands, such as a form to fill in or a program's output, is fenced
-# ```text, or with its own language (```ini).  The pages' links must lead to
+# ```text, or with its own language (```ini).  Each -DNAME=VALUE names a
+# cache variable of the build tree BUILD_DIR, with a value it takes (a
+# machine of the table, a boolean, one of its listed strings), and each
+# --target a target that tree has.  The pages' links must lead to
 # files too, from the page's folder.  Every package's or image's name, in the
-# commands and the prose alike, carries the project's version.
-# Usage: readme_commands.sh SOURCE_DIR CMAKE CTEST VERSION PAGE...
+# commands and the prose alike, carries the project's version.  Last, the
+# front page's removal, run on an install of PRODUCT_DIR into a folder of its
+# own, must leave nothing of the project's there.
+# Usage: readme_commands.sh SOURCE_DIR BUILD_DIR PRODUCT_DIR CMAKE CTEST VERSION "MACHINE..." PAGE...
 set -euo pipefail
-source=$1 cmake=$2 ctest=$3 version=$4
-shift 4
+source=$1 build=$2 product=$3 cmake=$4 ctest=$5 version=$6 machines=" $7 "
+shift 7
 status=0 page=
 fail() { echo "FAIL: ${page#"$source"/}: $*"; status=1; }
 
@@ -27,6 +32,43 @@ for name in $(presets "$ctest" --list-presets); do known[test:$name]=1; done
 for name in $(presets "$cmake" --workflow --list-presets); do known[workflow:$name]=1; done
 [ ${#known[@]} -gt 0 ] || fail "CMake lists no presets in $source"
 routes=" $(awk '!/^#/ && NF {print $1}' "$source/tools/debian-packages.txt" | sort -u | tr '\n' ' ') "
+
+# The build tree's cache variables, with each one's type and listed values.
+declare -A cache_type=() cache_strings=()
+while IFS= read -r line; do
+  [[ $line =~ ^([A-Za-z0-9_.+-]+):([A-Z]+)=(.*)$ ]] || continue
+  case ${BASH_REMATCH[1]} in
+    *-STRINGS) cache_strings[${BASH_REMATCH[1]%-STRINGS}]=";${BASH_REMATCH[3]};" ;;
+    *) [ "${BASH_REMATCH[2]}" = INTERNAL ] || cache_type[${BASH_REMATCH[1]}]=${BASH_REMATCH[2]} ;;
+  esac
+done <"$build/CMakeCache.txt"
+[ ${#cache_type[@]} -gt 0 ] || fail "$build/CMakeCache.txt holds no cache variable"
+# Its targets, as its own build tool lists them.
+declare -A targets=()
+if grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja' "$build/CMakeCache.txt"; then
+  names=$("$cmake" --build "$build" -- -t targets all | sed -n 's/^\([A-Za-z0-9_.+-]*\): .*/\1/p')
+else
+  names=$("$cmake" --build "$build" --target help | sed -n 's/^\.\.\. \([A-Za-z0-9_.+-]*\).*/\1/p')
+fi
+for name in $names; do targets[$name]=1; done
+[ -n "${targets[all]:-}" ] || fail "the build tool lists no target all in $build"
+
+# check_define LINE_NUMBER NAME[:TYPE]=VALUE: a cache variable, and a value it takes.
+check_define() {
+  local start=$1 name=${2%%=*} value=${2#*=}
+  name=${name%%:*} value=${value%\"} value=${value#\"}
+  [[ $2 == *=* ]] || { fail "line $start: -D$2 gives no value"; return; }
+  if [ -z "${cache_type[$name]:-}" ]; then
+    fail "line $start: -D$name is not a cache variable of the build"
+  elif [ "$name" = GREETING_MACHINE ]; then
+    [[ $machines == *" $value "* ]] || fail "line $start: -D$name=$value is not a machine of cmake/machines.cmake"
+  elif [ "${cache_type[$name]}" = BOOL ]; then
+    [[ ${value^^} =~ ^(ON|OFF|TRUE|FALSE|YES|NO|Y|N|0|1)$ ]] || fail "line $start: -D$name=$value is not a boolean"
+  elif [ -n "${cache_strings[$name]:-}" ]; then
+    [[ ${cache_strings[$name]} == *";$value;"* ]] ||
+      fail "line $start: -D$name=$value is none of ${cache_strings[$name]//;/ }"
+  fi
+}
 
 # A block's commands, one a line, continuation lines joined.
 blocks=0
@@ -80,6 +122,13 @@ check_block() {  # check_block LINE_NUMBER: the block in $block
         -B) made[${words[$((i + 1))]:-}]=1 ;;
       esac
       case $command:$word in
+        cmake:-D) i=$((i + 1)); check_define "$start" "${words[$i]:-}"; continue ;;
+        cmake:-D*) check_define "$start" "${word#-D}"; continue ;;
+        cmake:--target)
+          i=$((i + 1))
+          [ -n "${targets[${words[$i]:-}]:-}" ] || fail "line $start: the build has no target ${words[$i]:-}"
+          continue
+          ;;
         cmake:--build) kind=build ;;
         cmake:--workflow) kind=workflow ;;
         cmake:--preset | ctest:--preset)
@@ -181,6 +230,40 @@ check_versions() {
   done < <(grep -noE 'greeting[-_:][0-9]+(\.[0-9]+)*' "$page")
 }
 
+# The front page's removal, its block that removes files under /usr/local,
+# run on an install into a folder laid out as base-files lays out Debian's
+# /usr/local: nothing of the project's may be left, and Debian's own folders
+# must stay.
+check_removal() {
+  local prefix=/usr/local skeleton=(bin etc games include lib man sbin share share/man src)
+  local block root word words left folder installed
+  block=$(awk -v rm="^rm -f $prefix/" '/^```/ { if (on && keep) exit; on = !on; keep = 0; text = ""; next }
+    on { text = text $0 "\n"; if ($0 ~ rm) keep = 1 } END { if (keep) printf "%s", text }' "$page")
+  [ -n "$block" ] || { fail "no block removes the install from $prefix"; return; }
+  root=$(mktemp -d)
+  for folder in "${skeleton[@]}"; do mkdir -p "$root$prefix/$folder"; done
+  if ! timeout 120 "$cmake" --install "$product" --strip --prefix "$root$prefix" >"$root.log" 2>&1; then
+    cat "$root.log"
+    fail "$product does not install"
+  fi
+  installed=$(find "$root$prefix" -type f | wc -l)
+  [ "$installed" -gt 0 ] || fail "the install into $root$prefix put no file there"
+  block=${block//"$prefix"/"$root$prefix"}
+  # Run as root, a path outside the folder would remove the machine's own files.
+  read -r -a words <<<"${block//$'\n'/ }"
+  for word in "${words[@]}"; do
+    [[ $word != /* || $word == "$root$prefix"/* ]] || { fail "the removal names $word, outside $prefix"; return; }
+  done
+  (cd "$root" && bash -e -c "$block") >"$root.log" 2>&1 || { cat "$root.log"; fail "the removal fails"; }
+  left=$(cd "$root$prefix" && find . -mindepth 1 | sed 's|^\./||' | grep -vxF -f <(printf '%s\n' "${skeleton[@]}") || true)
+  [ -z "$left" ] || fail "the removal leaves $(echo $left) in $prefix"
+  for folder in "${skeleton[@]}"; do
+    [ -d "$root$prefix/$folder" ] || fail "the removal takes $prefix/$folder, a folder of Debian's own"
+  done
+  rm -rf "$root" "$root.log"
+  [ $status -ne 0 ] || echo "the front page's removal leaves none of the $installed files it installed"
+}
+
 [ $# -gt 0 ] || fail "no page given"
 total=0
 for page in "$@"; do
@@ -188,6 +271,8 @@ for page in "$@"; do
   check_versions
   total=$((total + blocks))
 done
+page=$1
+check_removal
 page=
 [ $total -gt 0 ] || fail "no command block on any page"
 [ $versions -gt 0 ] || fail "no package or image is named with its version on any page"

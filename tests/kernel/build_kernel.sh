@@ -51,21 +51,32 @@ log=$cache/build-$name.log
   make "${make_args[@]}" tinyconfig
   grep -E '^(CONFIG_[A-Za-z0-9_]+=|# CONFIG_[A-Za-z0-9_]+ is not set)' "$fragment" >>"$tree/.config"
   make "${make_args[@]}" olddefconfig
-  make "${make_args[@]}" "$image" ${dtb:+"$dtb"}
 } >"$log" 2>&1 || {
-  echo "$name kernel build failed: see $log" >&2
+  echo "$name kernel configuration failed: see $log" >&2
   exit 1
 }
-# An option olddefconfig dropped, for a dependency the fragment lacks, gives
-# a kernel that boots and then fails a probe: name it here instead.
-dropped=()
+# An option olddefconfig dropped, for a dependency the fragment lacks, or
+# turned on, for another option that selects it (ppc's AltiVec, which the
+# programs must not need), gives a kernel that boots and then fails a probe
+# or passes one it should not: name it here, before the build.
+dropped=() added=()
 while read -r option; do
   grep -qx "$option" "$tree/.config" || dropped+=("${option%=y}")
 done < <(grep -E '^CONFIG_[A-Za-z0-9_]+=y' "$fragment")
+while read -r option; do
+  ! grep -q "^$option=" "$tree/.config" || added+=("$(grep "^$option=" "$tree/.config")")
+done < <(sed -n 's/^# \(CONFIG_[A-Za-z0-9_]*\) is not set$/\1/p' "$fragment")
 if [ ${#dropped[@]} -gt 0 ]; then
   echo "$name kernel: $fragment asks for ${dropped[*]}, which the final .config lacks" >&2
-  exit 1
 fi
+if [ ${#added[@]} -gt 0 ]; then
+  echo "$name kernel: $fragment leaves out what the final .config has: ${added[*]}" >&2
+fi
+[ ${#dropped[@]} -eq 0 ] && [ ${#added[@]} -eq 0 ] || exit 1
+make "${make_args[@]}" "$image" ${dtb:+"$dtb"} >>"$log" 2>&1 || {
+  echo "$name kernel build failed: see $log" >&2
+  exit 1
+}
 mkdir -p "$out"
 built=$tree/arch/$arch/boot/$image
 [ -f "$built" ] || built=$tree/$image

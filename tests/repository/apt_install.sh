@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # apt, in fresh roots of its own, installs greeting from the signed
-# repository (deb [signed-by=...]), runs it there and removes it; and
+# repository through the sources line that PAGE gives users, with only the
+# address and the key's place put in; runs it there and removes it; and
 # refuses, in its own words, the same repository re-signed by another key, a
 # package changed after signing, and an index changed after signing.
-# Usage: apt_install.sh REPOSITORY OTHER_KEY
+# Usage: apt_install.sh REPOSITORY OTHER_KEY PAGE
 # REPOSITORY is what the repositories target made; OTHER_KEY a secret key
-# file that is not the repository's.
+# file that is not the repository's; PAGE the document that says how to add
+# the repository.
 set -euo pipefail
-repository=$(realpath "$1") other=$2
+repository=$(realpath "$1") other=$2 page=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAIL: $*"; status=1; }
+
+# The page's line, as a user pastes it: where it publishes the folder and
+# installs the key, the copy under test stands.
+site=https://greeting.example.org keyring=/etc/apt/keyrings/greeting-archive-keyring.gpg
+mapfile -t lines < <(grep -o "\"deb \[[^\"]*\] $site/[^\"]*\"" "$page" | tr -d '"')
+[ ${#lines[@]} -eq 1 ] || { echo "FAIL: $page gives ${#lines[@]} sources lines for $site, not one"; exit 1; }
+[[ ${lines[0]} == *"signed-by=$keyring"* ]] ||
+  { echo "FAIL: $page's sources line does not name the key it installs, $keyring: ${lines[0]}"; exit 1; }
 
 # apt reads its configuration before any -o, so the root is named in a file
 # of its own: the host's hooks and sources stay out.
@@ -27,20 +37,20 @@ CONF
   APT_CONFIG=$root.conf timeout 120 apt-get -q -y "$@"
 }
 # A fresh root with nothing but apt's and dpkg's empty state, whose one
-# source is the repository.
+# source is the page's line for the repository published at FOLDER.
 fresh_root() {
-  local root=$1 suite=$2
+  local root=$1 folder=$2 line
   mkdir -p "$root"/etc/apt/{apt.conf.d,preferences.d,sources.list.d,trusted.gpg.d} \
     "$root"/var/lib/dpkg/{info,updates,triggers} "$root"/var/lib/apt/lists/partial \
     "$root"/var/cache/apt/archives/partial "$root"/var/log/apt
   touch "$root/var/lib/dpkg/status"
-  echo "deb [signed-by=$repository/greeting-archive-keyring.gpg] file:$suite stable main" \
-    >"$root/etc/apt/sources.list"
+  line=${lines[0]//"$keyring"/"$folder/${keyring##*/}"}
+  echo "${line//"$site"/"file:$folder"}" >"$root/etc/apt/sources.list"
 }
 
 # The repository as it was made.
 root=$work/good
-fresh_root "$root" "$repository/apt"
+fresh_root "$root" "$repository"
 if apt_in "$root" update >"$work/log" 2>&1 && apt_in "$root" install greeting >>"$work/log" 2>&1; then
   run=0
   chroot "$root" /usr/bin/greeting >"$work/out" 2>"$work/err" </dev/null || run=$?
@@ -76,9 +86,10 @@ package_changed() { flip "$1"/pool/main/g/greeting/greeting_*_"$(dpkg --print-ar
 index_changed() { sed -i 's/^Section: utils$/Section: utilz/' "$1/dists/stable/main/binary-$(dpkg --print-architecture)/Packages"; }
 while read -r fault message; do
   copy=$work/$fault-repository
-  cp -a "$repository/apt" "$copy"
-  $fault "$copy"
-  ! diff -rq "$repository/apt" "$copy" >/dev/null || fail "$fault: the copy is unchanged"
+  mkdir "$copy"
+  cp -a "$repository/apt" "$repository/greeting-archive-keyring.gpg" "$copy"
+  $fault "$copy/apt"
+  ! diff -rq "$repository/apt" "$copy/apt" >/dev/null || fail "$fault: the copy is unchanged"
   root=$work/$fault
   fresh_root "$root" "$copy"
   if apt_in "$root" update >"$work/log" 2>&1 && apt_in "$root" install greeting >>"$work/log" 2>&1; then

@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# dnf, in fresh roots of its own and with gpgcheck=1 and repo_gpgcheck=1,
-# installs greeting from the signed repository, runs it there and removes
-# it; and refuses, in its own words, the metadata signed by another key, a
-# package signed by another key, and a package changed after signing.
-# Usage: dnf_install.sh REPOSITORY KEY OTHER_KEY
+# dnf, in fresh roots of its own and through the .repo file that PAGE gives
+# users, with only the address put in, installs greeting from the signed
+# repository, runs it there and removes it; and refuses, in its own words,
+# the metadata signed by another key, a package signed by another key, and a
+# package changed after signing.
+# Usage: dnf_install.sh REPOSITORY KEY OTHER_KEY PAGE
 # REPOSITORY is what the repositories target made with the secret key file
-# KEY; OTHER_KEY is another secret key file.
+# KEY; OTHER_KEY is another secret key file; PAGE the document that says how
+# to add the repository.
 set -euo pipefail
-repository=$(realpath "$1") key=$2 other=$3
+repository=$(realpath "$1") key=$2 other=$3 page=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 fail() { echo "FAIL: $*"; status=1; }
+
+# The page's block that starts with the repository's section, as a user
+# pastes it into /etc/yum.repos.d/greeting.repo.
+site=https://greeting.example.org
+repo=$(awk '/^```/ { if (on) exit; inside = !inside; next } inside && /^\[greeting\]$/ { on = 1 } on' "$page")
+[ -n "$repo" ] || { echo "FAIL: $page has no block starting [greeting]"; exit 1; }
+[[ $repo == *"$site/"* ]] || { echo "FAIL: $page's [greeting] block names no address under $site"; exit 1; }
 
 # dnf with a configuration, cache and repository list of the root's own.
 dnf_in() {
@@ -29,18 +38,11 @@ fresh_root() {
 reposdir=$root.repos
 cachedir=$root.cache
 CONF
-  cat >"$root.repos/greeting.repo" <<REPO
-[greeting]
-name=greeting
-baseurl=file://$folder
-gpgcheck=1
-repo_gpgcheck=1
-gpgkey=file://$repository/greeting-archive-keyring.asc
-REPO
+  echo "${repo//"$site"/"file://$folder"}" >"$root.repos/greeting.repo"
 }
 
 root=$work/good
-fresh_root "$root" "$repository/rpm"
+fresh_root "$root" "$repository"
 if dnf_in "$root" install greeting >"$work/log" 2>&1; then
   run=0
   chroot "$root" /usr/bin/greeting >"$work/out" 2>"$work/err" </dev/null || run=$?
@@ -84,9 +86,10 @@ package_by_another_key() {
 package_changed() { flip "$(echo "$1"/$package)"; }
 while read -r fault message; do
   copy=$work/$fault-repository
-  cp -a "$repository/rpm" "$copy"
-  $fault "$copy"
-  ! diff -rq "$repository/rpm" "$copy" >/dev/null || fail "$fault: the copy is unchanged"
+  mkdir "$copy"
+  cp -a "$repository/rpm" "$repository/greeting-archive-keyring.asc" "$copy"
+  $fault "$copy/rpm"
+  ! diff -rq "$repository/rpm" "$copy/rpm" >/dev/null || fail "$fault: the copy is unchanged"
   root=$work/$fault
   fresh_root "$root" "$copy"
   if dnf_in "$root" install greeting >"$work/log" 2>&1; then

@@ -4,8 +4,12 @@
 # test skipped (status 77) with one line naming what to install.  A skip, the
 # command's own included, leaves its reason in RECORD for ctest's summary of
 # the run (cmake/skip_summary.cmake).
-# Usage: requires.sh NAME RECORD [--skip REASON] [--root REASON] [TOOL[|OTHER][=PACKAGE]...] -- COMMAND...
+# Usage: requires.sh NAME RECORD [--skip REASON] [--after SETUP]... [--root REASON]
+#          [TOOL[|OTHER][=PACKAGE]...] -- COMMAND...
 # --skip: the build already knows the test cannot run here, and why.
+# --after: the test needs what the set-up test SETUP makes, so where SETUP
+# skipped in this run (its record lies beside RECORD), this test skips too,
+# with SETUP's reason, instead of failing for want of what SETUP would make.
 set -euo pipefail
 name=$1 record=$2
 shift 2
@@ -16,6 +20,14 @@ skip() {
   exit 77
 }
 [ "${1:-}" != --skip ] || skip "$2"
+while [ "${1:-}" = --after ]; do
+  setup=$(dirname "$record")/$2
+  if [ -f "$setup" ]; then
+    reason=$(head -1 "$setup")
+    skip "its set-up $2 skipped: ${reason#"$2: "}"
+  fi
+  shift 2
+done
 if [ "${1:-}" = --root ]; then
   [ "$(id -u)" = 0 ] || skip "$2"
   shift 2
