@@ -80,7 +80,18 @@ if ! as_user "${second%% && *} && cmake --preset $preset && cmake --build --pres
   echo "FAIL: as a user, the second command's install, configure and build failed"
   status=1
 fi
-[ ! -s "$work/sudo.log" ] || { echo "FAIL: with its routes installed, install-packages asked sudo for: $(cat "$work/sudo.log")"; status=1; }
+# Where the machine lacks a package, the stand-in sudo installs nothing and
+# the build goes on without it; where it lacks none, sudo is not asked.
+if [ -s "$work/sudo.log" ]; then
+  wanted=$(sed -n 's/^install-packages: installing //p' "$work/second.log")
+  installed=$(dpkg-query -W -f='${db:Status-Status}\n' $wanted 2>/dev/null | grep -cx installed) || true
+  if [ -n "$wanted" ] && [ "$installed" -lt "$(wc -w <<<"$wanted")" ]; then
+    echo "this machine lacks some of: $wanted"
+  else
+    echo "FAIL: with its routes installed, install-packages asked sudo for: $(cat "$work/sudo.log")"
+    status=1
+  fi
+fi
 root_tests=$(as_user "ctest --preset $preset -N -V" | sed -n 's/^[0-9]*: Test command: .*requires\.sh" "\([^"]*\)" .* "--root" .*/\1/p')
 if [ -z "$root_tests" ]; then
   echo "FAIL: the configured tree has no test that needs root, so none is tried as a user"
