@@ -13,3 +13,9 @@ set(CMAKE_C_COMPILER_TARGET ${greeting_cross_triple})
 set(CMAKE_CXX_COMPILER_TARGET ${greeting_cross_triple})
 set(CMAKE_ASM_COMPILER_TARGET ${greeting_cross_triple})
 find_program(CMAKE_STRIP NAMES llvm-strip llvm-strip-14 REQUIRED)
+# Under a row's FLAGS (n32 from the mips64 triple) Clang looks for the
+# linker by the ABI's own triple, which Debian has no binutils for, and
+# would run the host's ld: the cross binutils' folder comes first.
+if(greeting_FLAGS_${GREETING_MACHINE})
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-B/usr/${greeting_cross_triple}/bin")
+endif()
