@@ -19,3 +19,14 @@ find_program(CMAKE_STRIP NAMES llvm-strip llvm-strip-14 REQUIRED)
 if(greeting_FLAGS_${GREETING_MACHINE})
   set(CMAKE_EXE_LINKER_FLAGS_INIT "-B/usr/${greeting_cross_triple}/bin")
 endif()
+# Clang 14 takes the big-endian mips64 GCC's n64 libraries for n32 (its
+# multilib ".;@EB", where the little-endian one picks "n32"), so the hosted
+# test programs would link n64's start files and libstdc++, and every C++
+# source would read n64's C++ configuration (size_t, ptrdiff_t): GCC's n32
+# folders come first.
+if("-mabi=n32" IN_LIST greeting_FLAGS_${GREETING_MACHINE} AND greeting_cross_triple MATCHES "^mips64-")
+  set(greeting_gcc_n32 /usr/lib/gcc-cross/${greeting_cross_triple}/12/n32)
+  string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -B${greeting_gcc_n32} -L${greeting_gcc_n32}")
+  set(CMAKE_CXX_FLAGS_INIT
+    "${CMAKE_CXX_FLAGS_INIT} -isystem /usr/${greeting_cross_triple}/include/c++/12/${greeting_cross_triple}/n32")
+endif()
