@@ -31,7 +31,8 @@ TEST(Format, HeaderFlagsNameTheMachinesAbiAndPlainCode) {
   if (elf_flags_mask() == 0) GTEST_SKIP() << "the machine table fixes no e_flags for this machine";
   ElfImage image(greeting_path());
   EXPECT_EQ(image.header.e_flags & elf_flags_mask(), elf_flags())
-      << std::hex << "e_flags 0x" << image.header.e_flags << " under the mask 0x" << elf_flags_mask();
+      << std::hex << "e_flags 0x" << image.header.e_flags << " under the mask 0x"
+      << elf_flags_mask();
   EXPECT_EQ(image.header.e_ident[EI_ABIVERSION], 0) << "an ABI version for a dynamic loader";
 }
 
