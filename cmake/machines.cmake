@@ -14,7 +14,8 @@
 # default to another ABI of the same family, are the options that choose its
 # own, given to every compile and link, CMake's checks of the compilers too.
 # ELF_FLAGS, where e_flags says how a program was built, is a mask and the
-# value the program's e_flags must have under it.  OCI_VARIANTS, where OCI
+# value the program's e_flags must have under it, and the ELF ABI version
+# where it is not 0.  OCI_VARIANTS, where OCI
 # names the machine's processors by variant, lists the variants its one
 # program serves, each a platform of the image of its own (OCI/VARIANT, as
 # arm/v7).
@@ -103,11 +104,14 @@ greeting_machine(s390x   TRIPLE s390x-linux-gnu   DEB s390x   OCI s390x   RPM s3
 # 0x1000, n32's 0x20; n64 has no bit), the NaN encoding (0x400) and the
 # position-independent calling convention (0x6), which a program of plain
 # absolute code must not claim: with it GNU ld marks the program as needing
-# a dynamic loader's conventions (ABI version 1).
+# a dynamic loader's conventions (ABI version 1).  Release 6's o32 is the
+# 64-bit floating-point registers' o32, ABI version 3.
 set(greeting_mips_flags 0xf000f426)
 set(greeting_mips_n64 0x80000000)   # mips64r2, n64
 set(greeting_mips_o32 0x70001000)   # mips32r2, o32
 set(greeting_mips_n32 0x80000020)   # mips64r2, n32
+set(greeting_mips_o32r6 0x90001400) # mips32r6, o32, NaN2008
+set(greeting_mips_n64r6 0xa0000400) # mips64r6, n64, NaN2008
 greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64le RPM mips64el ELF 8 QEMU qemu-mips64el
   ELF_FLAGS ${greeting_mips_flags} ${greeting_mips_n64}
   THREAD_CALL set_thread_area BYTES 1584 1696 STEPS 200 222
@@ -151,6 +155,23 @@ greeting_machine(mipsn32 TRIPLE mips64-linux-gnuabi64 FLAGS -mabi=n32 DEB mipsn3
   FOLDER mipsn32el mips64el POINTER 4 THREAD_CALL set_thread_area BYTES 1352 1476 STEPS 194 222
   KERNEL source:mips-malta SYSTEM qemu-system-mips64=qemu-system-mips CONSOLE ttyS0
   BOOT -M malta -cpu MIPS64R2-generic -serial stdio)
+# Release 6, little-endian: o32 (mipsisa32r6el) and n64 (mipsisa64r6el),
+# with o32's and n64's folders, and one release-6 kernel built for both.
+# Their programs carry the NaN2008 flag, which a release-2 processor
+# refuses; qemu's user mode picks a release-6 processor from the flags
+# itself, and the boots name the I6400.  Neither has an OCI name.
+# mipsisa32r6el measured 1,272 / 1,408 bytes and 171 / 217 instructions,
+# mipsisa64r6el 1,488 / 1,624 and 171 / 209.
+greeting_machine(mipsisa32r6el TRIPLE mipsisa32r6el-linux-gnu DEB mipsr6el RPM mipsr6el ELF 8
+  ELF_FLAGS ${greeting_mips_flags} ${greeting_mips_o32r6} 3 QEMU qemu-mipsel
+  FOLDER mipsel mips64el POINTER 4 THREAD_CALL set_thread_area BYTES 1288 1424 STEPS 175 222
+  KERNEL source:mips-r6-malta SYSTEM qemu-system-mips64el=qemu-system-mips CONSOLE ttyS0
+  BOOT -M malta -cpu I6400 -serial stdio)
+greeting_machine(mipsisa64r6el TRIPLE mipsisa64r6el-linux-gnuabi64 DEB mips64r6el RPM mips64r6el ELF 8
+  ELF_FLAGS ${greeting_mips_flags} ${greeting_mips_n64r6} QEMU qemu-mips64el
+  FOLDER mips64el THREAD_CALL set_thread_area BYTES 1504 1640 STEPS 175 214
+  KERNEL source:mips-r6-malta SYSTEM qemu-system-mips64el=qemu-system-mips CONSOLE ttyS0
+  BOOT -M malta -cpu I6400 -serial stdio)
 greeting_machine(i686    TRIPLE i686-linux-gnu    DEB i386    OCI 386     RPM i686    ELF 3   QEMU qemu-i386
   POINTER 4 THREAD_CALL set_thread_area RUNS_ON x86_64 BYTES 1032 1108 STEPS 178 187
   KERNEL linux-image-686 SYSTEM qemu-system-i386=qemu-system-x86 CONSOLE ttyS1
@@ -204,7 +225,7 @@ set(greeting_release_riscv64 "^(sc|amo[a-z]+)\\.[wd]\\.(aq)?rl|^fence [iorw]+,[i
 # read-modify-write, so the machine also says which instructions branch
 # (greeting_branch, both ways), jump (greeting_jump, one way), and leave the
 # function by a return or a call (greeting_leave), and whether a branch has
-# a delay slot.
+# a delay slot (and which branches have none, greeting_no_delay).
 set(greeting_rmw_end_ppc64le "^stwcx\\. ")
 set(greeting_rmw_start_ppc64le "^lwarx ")
 set(greeting_acquire_ppc64le "after:^(isync|lwsync|sync)( |$)")
@@ -235,10 +256,19 @@ set(greeting_branch_mips64el "^(beq|bne|beqz|bnez|bgez|bgtz|blez|bltz)l? ")
 set(greeting_jump_mips64el "^(b|j) ")
 set(greeting_leave_mips64el "^(jr|jalr?|bal) ")
 set(greeting_delay_slots_mips64el 1)
-foreach(twin mips64 mipsel mips mipsn32el mipsn32)
+foreach(twin mips64 mipsel mips mipsn32el mipsn32 mipsisa32r6el mipsisa64r6el)
   foreach(field rmw_end rmw_start acquire release branch jump leave delay_slots)
     set(greeting_${field}_${twin} "${greeting_${field}_mips64el}")
   endforeach()
+endforeach()
+# Release 6 adds compact branches and jumps, which have no delay slot
+# (greeting_no_delay): bc, balc, jrc, jic, jialc and the conditional b*c.
+foreach(twin mipsisa32r6el mipsisa64r6el)
+  set(greeting_branch_${twin}
+    "${greeting_branch_mips64el}|^b(eq|ne|lt|ge|ltu|geu|eqz|nez|lez|gez|gtz|ltz|ov|nv)c ")
+  set(greeting_jump_${twin} "^(b|j|bc) ")
+  set(greeting_leave_${twin} "^(jr|jalr?|bal|jrc|jic|jialc|jalrc|balc) ")
+  set(greeting_no_delay_${twin} "^(b[a-z]*c|jrc|jic|jialc|jalrc) ")
 endforeach()
 
 # armhf's exclusive pair, with dmb before the release's and after the

@@ -19,14 +19,41 @@ find_program(CMAKE_STRIP NAMES llvm-strip llvm-strip-14 REQUIRED)
 if(greeting_FLAGS_${GREETING_MACHINE})
   set(CMAKE_EXE_LINKER_FLAGS_INIT "-B/usr/${greeting_cross_triple}/bin")
 endif()
-# Clang 14 takes the big-endian mips64 GCC's n64 libraries for n32 (its
-# multilib ".;@EB", where the little-endian one picks "n32"), so the hosted
-# test programs would link n64's start files and libstdc++, and every C++
-# source would read n64's C++ configuration (size_t, ptrdiff_t): GCC's n32
-# folders come first.
-if("-mabi=n32" IN_LIST greeting_FLAGS_${GREETING_MACHINE} AND greeting_cross_triple MATCHES "^mips64-")
-  set(greeting_gcc_n32 /usr/lib/gcc-cross/${greeting_cross_triple}/12/n32)
-  string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -B${greeting_gcc_n32} -L${greeting_gcc_n32}")
-  set(CMAKE_CXX_FLAGS_INIT
-    "${CMAKE_CXX_FLAGS_INIT} -isystem /usr/${greeting_cross_triple}/include/c++/12/${greeting_cross_triple}/n32")
+# Clang 14 takes the first GCC installation it finds among a family's
+# triples, and a multilib of its own choice: mipsel's for mipsisa32r6el,
+# whose start files and C library are release 2's, and n64's for big-endian
+# n32.  Where its choice is not the GCC cross compiler's own, GCC's folders
+# come first: its libraries and start files, the C library's, and the C++
+# headers of its multilib (size_t and ptrdiff_t differ between n32 and n64).
+set(greeting_gcc ${greeting_cross_triple}-gcc ${greeting_FLAGS_${GREETING_MACHINE}})
+execute_process(COMMAND ${greeting_gcc} -print-libgcc-file-name
+  OUTPUT_VARIABLE greeting_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE greeting_no_gcc)
+execute_process(COMMAND clang --target=${greeting_cross_triple} ${greeting_FLAGS_${GREETING_MACHINE}}
+  -v -E -x c /dev/null OUTPUT_QUIET ERROR_VARIABLE greeting_clang_choice)
+if(greeting_no_gcc EQUAL 0 AND greeting_clang_choice MATCHES "Selected GCC installation: ([^\n]*)")
+  set(greeting_clang_gcc ${CMAKE_MATCH_1})
+  if(greeting_clang_choice MATCHES "Selected multilib: ([^;\n]*)")
+    string(APPEND greeting_clang_gcc /${CMAKE_MATCH_1})
+  endif()
+  get_filename_component(greeting_gcc_dir ${greeting_libgcc} DIRECTORY)
+  file(REAL_PATH ${greeting_gcc_dir} greeting_gcc_dir)
+  file(REAL_PATH ${greeting_clang_gcc} greeting_clang_gcc)
+  if(NOT greeting_clang_gcc STREQUAL greeting_gcc_dir)
+    execute_process(COMMAND ${greeting_gcc} -print-file-name=crt1.o
+      OUTPUT_VARIABLE greeting_crt1 OUTPUT_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(greeting_libc_dir ${greeting_crt1} DIRECTORY)
+    execute_process(COMMAND ${greeting_gcc} -print-multi-directory
+      OUTPUT_VARIABLE greeting_multilib OUTPUT_STRIP_TRAILING_WHITESPACE)
+    execute_process(COMMAND ${greeting_gcc} -dumpversion
+      OUTPUT_VARIABLE greeting_gcc_version OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(greeting_cxx_dir /usr/${greeting_cross_triple}/include/c++/${greeting_gcc_version})
+    string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -B/usr/${greeting_cross_triple}/bin"
+      " -B${greeting_gcc_dir} -L${greeting_gcc_dir} -B${greeting_libc_dir} -L${greeting_libc_dir}")
+    foreach(language C CXX ASM)
+      string(APPEND CMAKE_${language}_FLAGS_INIT
+        " -isystem /usr/${greeting_cross_triple}/include")
+    endforeach()
+    string(PREPEND CMAKE_CXX_FLAGS_INIT "-isystem ${greeting_cxx_dir} -isystem "
+      "${greeting_cxx_dir}/${greeting_cross_triple}/${greeting_multilib} ")
+  endif()
 endif()

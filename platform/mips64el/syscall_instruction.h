@@ -9,6 +9,16 @@
 // registers hold sign-extended, as the kernel reads them.
 #pragma once
 
+// Release 6 has no hi and lo, which GCC refuses as clobbers there; before
+// it the kernel may change both.
+#if __mips_isa_rev >= 6
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): a clobber list takes no constant
+#define GREETING_MIPS_HI_LO
+#else
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): a clobber list takes no constant
+#define GREETING_MIPS_HI_LO "hi", "lo",
+#endif
+
 namespace platform {
 
 namespace arch {
@@ -29,8 +39,8 @@ inline long negative_errno_result(long v0, long a3) { return a3 != 0 ? -v0 : v0;
   asm volatile("syscall"
                : "+r"(v0), "=r"(a3)
                :
-               : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25", "hi", "lo",
-                 "memory");
+               : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25",
+                 GREETING_MIPS_HI_LO "memory");
   return negative_errno_result(v0, a3);
 }
 [[gnu::always_inline]] inline long raw_system_call(long n, long a) {
@@ -40,8 +50,8 @@ inline long negative_errno_result(long v0, long a3) { return a3 != 0 ? -v0 : v0;
   asm volatile("syscall"
                : "+r"(v0), "=r"(a3)
                : "r"(a0)
-               : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25", "hi", "lo",
-                 "memory");
+               : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25",
+                 GREETING_MIPS_HI_LO "memory");
   return negative_errno_result(v0, a3);
 }
 [[gnu::always_inline]] inline long raw_system_call(long n, long a, long b) {
@@ -52,8 +62,8 @@ inline long negative_errno_result(long v0, long a3) { return a3 != 0 ? -v0 : v0;
   asm volatile("syscall"
                : "+r"(v0), "=r"(a3)
                : "r"(a0), "r"(a1)
-               : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25", "hi", "lo",
-                 "memory");
+               : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25",
+                 GREETING_MIPS_HI_LO "memory");
   return negative_errno_result(v0, a3);
 }
 [[gnu::always_inline]] inline long raw_system_call(long n, long a, long b, long c) {
@@ -65,8 +75,8 @@ inline long negative_errno_result(long v0, long a3) { return a3 != 0 ? -v0 : v0;
   asm volatile("syscall"
                : "+r"(v0), "=r"(a3)
                : "r"(a0), "r"(a1), "r"(a2)
-               : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25", "hi", "lo",
-                 "memory");
+               : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25",
+                 GREETING_MIPS_HI_LO "memory");
   return negative_errno_result(v0, a3);
 }
 [[gnu::always_inline]] inline long raw_system_call(long n, long a, long b, long c, long d) {
@@ -78,8 +88,8 @@ inline long negative_errno_result(long v0, long a3) { return a3 != 0 ? -v0 : v0;
   asm volatile("syscall"
                : "+r"(v0), "+r"(a3)
                : "r"(a0), "r"(a1), "r"(a2)
-               : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25", "hi", "lo",
-                 "memory");
+               : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25",
+                 GREETING_MIPS_HI_LO "memory");
   return negative_errno_result(v0, a3);
 }
 [[gnu::always_inline]] inline long raw_system_call(long n, long a, long b, long c, long d, long e) {
@@ -92,8 +102,8 @@ inline long negative_errno_result(long v0, long a3) { return a3 != 0 ? -v0 : v0;
   asm volatile("syscall"
                : "+r"(v0), "+r"(a3)
                : "r"(a0), "r"(a1), "r"(a2), "r"(a4)
-               : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25", "hi", "lo",
-                 "memory");
+               : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25",
+                 GREETING_MIPS_HI_LO "memory");
   return negative_errno_result(v0, a3);
 }
 [[gnu::always_inline]] inline long raw_system_call(long n, long a, long b, long c, long d, long e,
@@ -108,8 +118,8 @@ inline long negative_errno_result(long v0, long a3) { return a3 != 0 ? -v0 : v0;
   asm volatile("syscall"
                : "+r"(v0), "+r"(a3)
                : "r"(a0), "r"(a1), "r"(a2), "r"(a4), "r"(a5)
-               : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25", "hi", "lo",
-                 "memory");
+               : "$1", "$3", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25",
+                 GREETING_MIPS_HI_LO "memory");
   return negative_errno_result(v0, a3);
 }
 

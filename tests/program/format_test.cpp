@@ -27,13 +27,15 @@ TEST(Format, HeaderFlagsNameTheMachinesAbiAndPlainCode) {
   // Where e_flags tells the ABI and calling convention (mips: n32 or o32,
   // the NaN encoding, position-independent calls), the row fixes the bits
   // that must hold; a program that claims the PIC convention also carries
-  // ABI version 1, which nothing of a static program needs.
+  // ABI version 1, which nothing of a static program needs (release 6's
+  // o32 has 3, for its 64-bit floating-point registers).
   if (elf_flags_mask() == 0) GTEST_SKIP() << "the machine table fixes no e_flags for this machine";
   ElfImage image(greeting_path());
   EXPECT_EQ(image.header.e_flags & elf_flags_mask(), elf_flags())
       << std::hex << "e_flags 0x" << image.header.e_flags << " under the mask 0x"
       << elf_flags_mask();
-  EXPECT_EQ(image.header.e_ident[EI_ABIVERSION], 0) << "an ABI version for a dynamic loader";
+  EXPECT_EQ(image.header.e_ident[EI_ABIVERSION], elf_abi_version())
+      << "an ABI version for a dynamic loader";
 }
 
 TEST(Format, OneReadAndExecuteSegmentAndNothingWritable) {

@@ -28,6 +28,8 @@ int elf_machine();
 // (a mask of 0 where it fixes none).
 unsigned long elf_flags_mask();
 unsigned long elf_flags();
+// The ELF ABI version it gives with them, 0 unless it says otherwise.
+int elf_abi_version();
 int pointer_size();
 // The library preloaded into the emulator while its log is read (tracer.cpp).
 const char* emulator_preload();
