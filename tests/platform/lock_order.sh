@@ -15,8 +15,8 @@
 # read-modify-write's own start, which retries it after a failure; with
 # DELAY_SLOTS 1 the instruction after a branch runs on both ways, except
 # after those NO_DELAY matches (release 6's compact branches, which have
-# none).  A fence
-# on another path (the slow path's, say, laid out below) counts for nothing.
+# none).  A fence on another path (the slow path's, say, laid out below)
+# counts for nothing.
 # Where the atomics are run-time functions on the kernel's helpers
 # (__sync_* and __atomic_*, which HELPER's calls name), each path from such
 # a function's entry to its exit must pass through a helper's call or a call
