@@ -58,3 +58,15 @@ set(greeting_arch_codegen_options)
 # linker (GNU ld's bfd, for a machine lld cannot link for).
 set(greeting_clang_linker lld)
 include(${CMAKE_SOURCE_DIR}/platform/${GREETING_FOLDER}/machine.cmake OPTIONAL)
+
+# The first of the machine's folders under ROOT that holds NAME, for a file
+# an ABI may share with the one it takes the rest from (start.S).
+function(greeting_machine_file variable root name)
+  foreach(folder IN LISTS GREETING_FOLDERS)
+    if(EXISTS ${root}/${folder}/${name})
+      set(${variable} ${folder}/${name} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "none of ${GREETING_ARCH}'s folders under ${root} (${GREETING_FOLDERS}) has ${name}")
+endfunction()

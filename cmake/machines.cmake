@@ -1,26 +1,35 @@
 # SPDX-License-Identifier: MIT
 # The machines greeting runs on, one row each: our folder name under
 # platform/ (also CMAKE_SYSTEM_PROCESSOR), the GNU triple of its cross
-# compilers, its names in Debian, OCI and RPM, its ELF e_machine, and the qemu
-# user-mode emulator that runs its programs on another machine; then the
+# compilers, its names in Debian, OCI and RPM (a row without one has no
+# package of that format, or no platform in the image), its ELF e_machine,
+# and the qemu user-mode emulator that runs its programs on another machine;
+# then the
 # budgets the tests hold an optimised build to, GCC's and Clang's: the
 # installed program's bytes, and the instructions of one run (callgrind's
 # count natively, qemu's log under emulation).  THREAD_CALL, where a machine
 # has one, is the system call with which only the kernel can set its thread
 # pointer, which a run makes first.  POINTER is the size of a pointer in
-# bytes, 8 unless the row says 4.  OCI_VARIANTS, where OCI names the
-# machine's processors by variant, lists the variants its one program serves,
-# each a platform of the image of its own (OCI/VARIANT, as arm/v7).
+# bytes, 8 unless the row says 4.  FLAGS, where the machine's compilers
+# default to another ABI of the same family, are the options that choose its
+# own, given to every compile and link, CMake's checks of the compilers too.
+# ELF_FLAGS, where e_flags says how a program was built, is a mask and the
+# value the program's e_flags must have under it, and the ELF ABI version
+# where it is not 0.  OCI_VARIANTS, where OCI
+# names the machine's processors by variant, lists the variants its one
+# program serves, each a platform of the image of its own (OCI/VARIANT, as
+# arm/v7).
 # QEMU_CPUS, where the emulator's default processor would accept more than
 # the machine's baseline, names the processors the tests emulate: the whole
 # suite on the first, the programs that run the product on each other.  The
 # boots under the machine's real kernel (tests/kernel) take KERNEL, Debian's
-# kernel metapackage for DEB, or "source:NAME" for the kernel
-# tests/kernel/NAME.config builds from Debian's linux-source-6.1, which
-# several rows may share; SYSTEM, qemu's system-mode emulator (and, after
-# "=", its package); BOOT, its machine options, which give any firmware a
-# serial port of its own and may name files beside the kernel as
-# @KERNEL_DIR@; CONSOLE, the kernel's console there; and APPEND, any further
+# kernel metapackage for DEB (or METAPACKAGE:ARCHITECTURE, where the kernel
+# is another architecture's, as a 64-bit kernel runs a 32-bit ABI), or
+# "source:NAME" for the kernel tests/kernel/NAME.config builds from
+# Debian's linux-source-6.1, which several rows may share; SYSTEM, qemu's
+# system-mode emulator (and, after "=", its package); BOOT, its machine
+# options, which give any firmware a serial port of its own and may name
+# files beside the kernel as @KERNEL_DIR@; CONSOLE, the kernel's console there; and APPEND, any further
 # options for the kernel's command line.  Every row has the first four: each
 # machine boots.  FOLDER, where a machine shares code with another, lists
 # the folders under platform/ (and tests/platform/fixtures/) its code comes
@@ -33,7 +42,7 @@ set(greeting_machines)
 macro(greeting_machine name)
   cmake_parse_arguments(greeting_row ""
     "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;POINTER;KERNEL;SYSTEM;CONSOLE"
-    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT;FOLDER;APPEND;LIBRARIES" ${ARGN})
+    "FLAGS;ELF_FLAGS;OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT;FOLDER;APPEND;LIBRARIES" ${ARGN})
   list(APPEND greeting_machines ${name})
   foreach(field KERNEL SYSTEM CONSOLE BOOT)
     if(NOT greeting_row_${field})
@@ -46,7 +55,7 @@ macro(greeting_machine name)
   if(NOT greeting_row_FOLDER)
     set(greeting_row_FOLDER ${name})
   endif()
-  foreach(field TRIPLE DEB OCI OCI_VARIANTS RPM ELF QEMU QEMU_CPUS THREAD_CALL POINTER RUNS_ON BYTES
+  foreach(field TRIPLE FLAGS DEB OCI OCI_VARIANTS RPM ELF ELF_FLAGS QEMU QEMU_CPUS THREAD_CALL POINTER RUNS_ON BYTES
     STEPS KERNEL SYSTEM CONSOLE BOOT FOLDER APPEND LIBRARIES)
     set(greeting_${field}_${name} ${greeting_row_${field}})
   endforeach()
@@ -91,7 +100,20 @@ greeting_machine(s390x   TRIPLE s390x-linux-gnu   DEB s390x   OCI s390x   RPM s3
   BYTES 1480 1768 STEPS 172 146
   KERNEL linux-image-s390x SYSTEM qemu-system-s390x=qemu-system-misc CONSOLE ttysclp0
   BOOT -M s390-ccw-virtio -serial stdio)
+# The mips rows' e_flags: the architecture (0xf0000000), the ABI (o32's
+# 0x1000, n32's 0x20; n64 has no bit), the NaN encoding (0x400) and the
+# position-independent calling convention (0x6), which a program of plain
+# absolute code must not claim: with it GNU ld marks the program as needing
+# a dynamic loader's conventions (ABI version 1).  Release 6's o32 is the
+# 64-bit floating-point registers' o32, ABI version 3.
+set(greeting_mips_flags 0xf000f426)
+set(greeting_mips_n64 0x80000000)   # mips64r2, n64
+set(greeting_mips_o32 0x70001000)   # mips32r2, o32
+set(greeting_mips_n32 0x80000020)   # mips64r2, n32
+set(greeting_mips_o32r6 0x90001400) # mips32r6, o32, NaN2008
+set(greeting_mips_n64r6 0xa0000400) # mips64r6, n64, NaN2008
 greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64le RPM mips64el ELF 8 QEMU qemu-mips64el
+  ELF_FLAGS ${greeting_mips_flags} ${greeting_mips_n64}
   THREAD_CALL set_thread_area BYTES 1584 1696 STEPS 200 222
   KERNEL linux-image-5kc-malta SYSTEM qemu-system-mips64el=qemu-system-mips CONSOLE ttyS0
   BOOT -M malta -cpu 5KEc -serial stdio)
@@ -102,17 +124,54 @@ greeting_machine(mips64el TRIPLE mips64el-linux-gnuabi64 DEB mips64el OCI mips64
 # mips64el is), which comes before mips64el's for what o32 has of its own
 # (the call numbers, registers and start-up) and takes the rest from it.
 greeting_machine(mips64 TRIPLE mips64-linux-gnuabi64 DEB mips64 OCI mips64 RPM mips64 ELF 8 QEMU qemu-mips64
+  ELF_FLAGS ${greeting_mips_flags} ${greeting_mips_n64}
   FOLDER mips64el THREAD_CALL set_thread_area BYTES 1568 1696 STEPS 195 222
   KERNEL source:mips-malta SYSTEM qemu-system-mips64=qemu-system-mips CONSOLE ttyS0
   BOOT -M malta -cpu MIPS64R2-generic -serial stdio)
 greeting_machine(mipsel TRIPLE mipsel-linux-gnu DEB mipsel OCI mipsle RPM mipsel ELF 8 QEMU qemu-mipsel
+  ELF_FLAGS ${greeting_mips_flags} ${greeting_mips_o32}
   FOLDER mipsel mips64el POINTER 4 THREAD_CALL set_thread_area BYTES 1368 1480 STEPS 200 229
   KERNEL linux-image-4kc-malta SYSTEM qemu-system-mipsel=qemu-system-mips CONSOLE ttyS0
   BOOT -M malta -serial stdio)
 greeting_machine(mips   TRIPLE mips-linux-gnu DEB mips OCI mips RPM mips ELF 8 QEMU qemu-mips
+  ELF_FLAGS ${greeting_mips_flags} ${greeting_mips_o32}
   FOLDER mipsel mips64el POINTER 4 THREAD_CALL set_thread_area BYTES 1352 1480 STEPS 195 229
   KERNEL source:mips-malta SYSTEM qemu-system-mips64=qemu-system-mips CONSOLE ttyS0
   BOOT -M malta -cpu MIPS64R2-generic -serial stdio)
+# n32 is n64's ABI with 32-bit pointers and longs, built by the mips64
+# compilers with FLAGS: its call numbers (6000 plus the index) are its own,
+# and it shares the rest with n64, registers, signal layout and thread
+# pointer.  mipsn32el boots under Debian's mips64el kernel, which runs n32;
+# mipsn32 under the source kernel mips64 and mips share.  Neither has a
+# name in RPM or OCI.  mipsn32el measured 1,352 / 1,460 bytes and 195 / 217
+# instructions, mipsn32 1,336 / 1,460 and 190 / 217.
+greeting_machine(mipsn32el TRIPLE mips64el-linux-gnuabi64 FLAGS -mabi=n32 DEB mipsn32el ELF 8
+  ELF_FLAGS ${greeting_mips_flags} ${greeting_mips_n32} QEMU qemu-mipsn32el
+  FOLDER mipsn32el mips64el POINTER 4 THREAD_CALL set_thread_area BYTES 1368 1476 STEPS 199 222
+  KERNEL linux-image-5kc-malta:mips64el SYSTEM qemu-system-mips64el=qemu-system-mips CONSOLE ttyS0
+  BOOT -M malta -cpu 5KEc -serial stdio)
+greeting_machine(mipsn32 TRIPLE mips64-linux-gnuabi64 FLAGS -mabi=n32 DEB mipsn32 ELF 8
+  ELF_FLAGS ${greeting_mips_flags} ${greeting_mips_n32} QEMU qemu-mipsn32
+  FOLDER mipsn32el mips64el POINTER 4 THREAD_CALL set_thread_area BYTES 1352 1476 STEPS 194 222
+  KERNEL source:mips-malta SYSTEM qemu-system-mips64=qemu-system-mips CONSOLE ttyS0
+  BOOT -M malta -cpu MIPS64R2-generic -serial stdio)
+# Release 6, little-endian: o32 (mipsisa32r6el) and n64 (mipsisa64r6el),
+# with o32's and n64's folders, and one release-6 kernel built for both.
+# Their programs carry the NaN2008 flag, which a release-2 processor
+# refuses; qemu's user mode picks a release-6 processor from the flags
+# itself, and the boots name the I6400.  Neither has an OCI name.
+# mipsisa32r6el measured 1,272 / 1,408 bytes and 171 / 217 instructions,
+# mipsisa64r6el 1,488 / 1,624 and 171 / 209.
+greeting_machine(mipsisa32r6el TRIPLE mipsisa32r6el-linux-gnu DEB mipsr6el RPM mipsr6el ELF 8
+  ELF_FLAGS ${greeting_mips_flags} ${greeting_mips_o32r6} 3 QEMU qemu-mipsel
+  FOLDER mipsel mips64el POINTER 4 THREAD_CALL set_thread_area BYTES 1288 1424 STEPS 175 222
+  KERNEL source:mips-r6-malta SYSTEM qemu-system-mips64el=qemu-system-mips CONSOLE ttyS0
+  BOOT -M malta -cpu I6400 -serial stdio)
+greeting_machine(mipsisa64r6el TRIPLE mipsisa64r6el-linux-gnuabi64 DEB mips64r6el RPM mips64r6el ELF 8
+  ELF_FLAGS ${greeting_mips_flags} ${greeting_mips_n64r6} QEMU qemu-mips64el
+  FOLDER mips64el THREAD_CALL set_thread_area BYTES 1504 1640 STEPS 175 214
+  KERNEL source:mips-r6-malta SYSTEM qemu-system-mips64el=qemu-system-mips CONSOLE ttyS0
+  BOOT -M malta -cpu I6400 -serial stdio)
 greeting_machine(i686    TRIPLE i686-linux-gnu    DEB i386    OCI 386     RPM i686    ELF 3   QEMU qemu-i386
   POINTER 4 THREAD_CALL set_thread_area RUNS_ON x86_64 BYTES 1032 1108 STEPS 178 187
   KERNEL linux-image-686 SYSTEM qemu-system-i386=qemu-system-x86 CONSOLE ttyS1
@@ -166,7 +225,7 @@ set(greeting_release_riscv64 "^(sc|amo[a-z]+)\\.[wd]\\.(aq)?rl|^fence [iorw]+,[i
 # read-modify-write, so the machine also says which instructions branch
 # (greeting_branch, both ways), jump (greeting_jump, one way), and leave the
 # function by a return or a call (greeting_leave), and whether a branch has
-# a delay slot.
+# a delay slot (and which branches have none, greeting_no_delay).
 set(greeting_rmw_end_ppc64le "^stwcx\\. ")
 set(greeting_rmw_start_ppc64le "^lwarx ")
 set(greeting_acquire_ppc64le "after:^(isync|lwsync|sync)( |$)")
@@ -197,10 +256,19 @@ set(greeting_branch_mips64el "^(beq|bne|beqz|bnez|bgez|bgtz|blez|bltz)l? ")
 set(greeting_jump_mips64el "^(b|j) ")
 set(greeting_leave_mips64el "^(jr|jalr?|bal) ")
 set(greeting_delay_slots_mips64el 1)
-foreach(twin mips64 mipsel mips)
+foreach(twin mips64 mipsel mips mipsn32el mipsn32 mipsisa32r6el mipsisa64r6el)
   foreach(field rmw_end rmw_start acquire release branch jump leave delay_slots)
     set(greeting_${field}_${twin} "${greeting_${field}_mips64el}")
   endforeach()
+endforeach()
+# Release 6 adds compact branches and jumps, which have no delay slot
+# (greeting_no_delay): bc, balc, jrc, jic, jialc and the conditional b*c.
+foreach(twin mipsisa32r6el mipsisa64r6el)
+  set(greeting_branch_${twin}
+    "${greeting_branch_mips64el}|^b(eq|ne|lt|ge|ltu|geu|eqz|nez|lez|gez|gtz|ltz|ov|nv)c ")
+  set(greeting_jump_${twin} "^(b|j|bc) ")
+  set(greeting_leave_${twin} "^(jr|jalr?|bal|jrc|jic|jialc|jalrc|balc) ")
+  set(greeting_no_delay_${twin} "^(b[a-z]*c|jrc|jic|jialc|jalrc) ")
 endforeach()
 
 # armhf's exclusive pair, with dmb before the release's and after the

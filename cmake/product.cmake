@@ -91,8 +91,9 @@ target_link_options(greeting_freestanding INTERFACE
 # (the table's LIBRARIES), from the compiler's own library folder.
 target_link_libraries(greeting_freestanding INTERFACE ${GREETING_LIBRARIES})
 
+greeting_machine_file(greeting_start ${CMAKE_SOURCE_DIR}/platform start.S)
 add_library(greeting_platform OBJECT
-  platform/${GREETING_FOLDER}/start.S
+  platform/${greeting_start}
   platform/entry.cpp
   platform/memory.cpp
   platform/print.cpp

@@ -14,3 +14,12 @@ set(CMAKE_SYSTEM_PROCESSOR ${GREETING_MACHINE})
 set(CMAKE_CROSSCOMPILING_EMULATOR ${greeting_QEMU_${GREETING_MACHINE}})
 # The product links no library; the compilers' own checks need not either.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+# A row's FLAGS choose its ABI where the compilers default to another one of
+# the family (n32 from the mips64 compilers): in every compile and link, and
+# in CMake's own checks, which would otherwise see the default's pointers.
+if(greeting_FLAGS_${GREETING_MACHINE})
+  list(JOIN greeting_FLAGS_${GREETING_MACHINE} " " greeting_cross_flags)
+  foreach(language C CXX ASM)
+    set(CMAKE_${language}_FLAGS_INIT "${greeting_cross_flags}")
+  endforeach()
+endif()

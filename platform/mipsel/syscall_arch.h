@@ -10,6 +10,16 @@
 // and preserves every other register.
 #pragma once
 
+// Release 6 has no hi and lo, which GCC refuses as clobbers there; before
+// it the kernel may change both.
+#if __mips_isa_rev >= 6
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): a clobber list takes no constant
+#define GREETING_MIPS_HI_LO
+#else
+// NOLINTNEXTLINE(cppcoreguidelines-macro-usage): a clobber list takes no constant
+#define GREETING_MIPS_HI_LO "hi", "lo",
+#endif
+
 namespace platform {
 
 // The o32 table: 4000 plus the call's index.
@@ -41,7 +51,7 @@ inline long negative_errno_result(long v0, long a3) { return a3 != 0 ? -v0 : v0;
                : "+r"(v0), "=r"(a3)
                :
                : "$1", "$3", "$8", "$9", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25",
-                 "hi", "lo", "memory");
+                 GREETING_MIPS_HI_LO "memory");
   return negative_errno_result(v0, a3);
 }
 [[gnu::always_inline]] inline long raw_system_call(long n, long a) {
@@ -52,7 +62,7 @@ inline long negative_errno_result(long v0, long a3) { return a3 != 0 ? -v0 : v0;
                : "+r"(v0), "=r"(a3)
                : "r"(a0)
                : "$1", "$3", "$8", "$9", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25",
-                 "hi", "lo", "memory");
+                 GREETING_MIPS_HI_LO "memory");
   return negative_errno_result(v0, a3);
 }
 [[gnu::always_inline]] inline long raw_system_call(long n, long a, long b) {
@@ -64,7 +74,7 @@ inline long negative_errno_result(long v0, long a3) { return a3 != 0 ? -v0 : v0;
                : "+r"(v0), "=r"(a3)
                : "r"(a0), "r"(a1)
                : "$1", "$3", "$8", "$9", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25",
-                 "hi", "lo", "memory");
+                 GREETING_MIPS_HI_LO "memory");
   return negative_errno_result(v0, a3);
 }
 [[gnu::always_inline]] inline long raw_system_call(long n, long a, long b, long c) {
@@ -77,7 +87,7 @@ inline long negative_errno_result(long v0, long a3) { return a3 != 0 ? -v0 : v0;
                : "+r"(v0), "=r"(a3)
                : "r"(a0), "r"(a1), "r"(a2)
                : "$1", "$3", "$8", "$9", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25",
-                 "hi", "lo", "memory");
+                 GREETING_MIPS_HI_LO "memory");
   return negative_errno_result(v0, a3);
 }
 [[gnu::always_inline]] inline long raw_system_call(long n, long a, long b, long c, long d) {
@@ -90,7 +100,7 @@ inline long negative_errno_result(long v0, long a3) { return a3 != 0 ? -v0 : v0;
                : "+r"(v0), "+r"(a3)
                : "r"(a0), "r"(a1), "r"(a2)
                : "$1", "$3", "$8", "$9", "$10", "$11", "$12", "$13", "$14", "$15", "$24", "$25",
-                 "hi", "lo", "memory");
+                 GREETING_MIPS_HI_LO "memory");
   return negative_errno_result(v0, a3);
 }
 

@@ -13,8 +13,10 @@
 # follow conditional branches both ways and jumps one way (BRANCH, JUMP,
 # whose last operand is the target), but not the branch back to the
 # read-modify-write's own start, which retries it after a failure; with
-# DELAY_SLOTS 1 the instruction after a branch runs on both ways.  A fence
-# on another path (the slow path's, say, laid out below) counts for nothing.
+# DELAY_SLOTS 1 the instruction after a branch runs on both ways, except
+# after those NO_DELAY matches (release 6's compact branches, which have
+# none).  A fence on another path (the slow path's, say, laid out below)
+# counts for nothing.
 # Where the atomics are run-time functions on the kernel's helpers
 # (__sync_* and __atomic_*, which HELPER's calls name), each path from such
 # a function's entry to its exit must pass through a helper's call or a call
@@ -22,12 +24,21 @@
 # by RETRY, the branch back that makes it again when the helper did not
 # store: a missing barrier or retry would only show in a race.
 # usage: lock_order.sh OBJDUMP PROBE RMW_END ACQUIRE RELEASE
-#          [RMW_START BRANCH JUMP LEAVE DELAY_SLOTS [HELPER RETRY]]  (extended regexes)
+#          [RMW_START BRANCH JUMP LEAVE DELAY_SLOTS [HELPER RETRY [NO_DELAY]]]
+#          (extended regexes)
 set -euo pipefail
 objdump=$1 probe=$2 rmw_end=$3 acquire=$4 release=$5 rmw_start=${6:-}
 branch=${7:-} jump=${8:-} leave=${9:-} delay_slots=${10:-0} helper=${11:-} retry=${12:-}
+no_delay=${13:-}
 
-disassembly=$("$objdump" -d --no-show-raw-insn "$probe")
+# A local label the assembler kept as a symbol (release 6's .L1^B3 and $L41)
+# would end its function's body there: its heading and the blank line before
+# it are dropped, so that the function reads on.
+disassembly=$("$objdump" -d --no-show-raw-insn "$probe" | awk '
+  NF == 0 { blank = 1; next }
+  blank && $2 ~ /^<(\.L|\$L)[^>]*>:$/ { blank = 0; next }
+  blank { print ""; blank = 0 }
+  { print }')
 
 # The instructions of one function, as "mnemonic operands", one a line.
 body() {
@@ -48,7 +59,7 @@ after_check() {
     return 1
   fi
   awk -F'\t' -v end="$rmw_end" -v start="$rmw_start" -v marker="$1" -v f="$2" -v what="$3" \
-    -v branch="$branch" -v jump="$jump" -v leave="$leave" -v delay="$delay_slots" '
+    -v branch="$branch" -v jump="$jump" -v leave="$leave" -v delay="$delay_slots" -v no_delay="$no_delay" '
     function unfenced(k, i, why) {
       printf "%s: the atomic read-modify-write at %s is not %s: a path %s at %s (%s)\n",
         f, address[k], what, why, i < n ? address[i] : "the end", i < n ? code[i] : "-"
@@ -56,7 +67,7 @@ after_check() {
       return 0
     }
     # Walks every path from just after the RMW ending at k; 1 if all meet the marker.
-    function fenced(k,   begin, sp, stack, seen, i, t, to) {
+    function fenced(k,   begin, sp, stack, seen, i, t, to, slot) {
       begin = -1
       for (i = k; i >= 0; --i) if (start != "" && code[i] ~ start) { begin = i; break }
       split("", seen); sp = 0; stack[sp++] = k + 1
@@ -69,7 +80,8 @@ after_check() {
           if (start != "" && code[i] ~ start) return unfenced(k, i, "reaches the next one")
           if (code[i] ~ leave) return unfenced(k, i, "leaves")
           if (code[i] !~ branch && code[i] !~ jump) continue
-          if (delay && i + 1 < n && code[i + 1] ~ marker) break
+          slot = delay && (no_delay == "" || code[i] !~ no_delay)
+          if (slot && i + 1 < n && code[i + 1] ~ marker) break
           to = code[i]; sub(/.*[ ,]/, "", to)
           if (!(to in index_of)) return unfenced(k, i, "leaves")
           t = index_of[to]
@@ -77,7 +89,7 @@ after_check() {
           # success; any other branch back, to a loop test say, is followed.
           if (t != begin) stack[sp++] = t
           if (code[i] ~ jump) break
-          i += delay
+          i += slot
         }
       }
       return 1
@@ -156,7 +168,7 @@ check() {
       seen+="$callee "
       functions+=("$callee")
     done < <(awk -v head="<${functions[$i]}>:" '$2 == head { on = 1; next } on && NF == 0 { exit } on' \
-      <<<"$disassembly" | grep -oE '<[^+>]+>$' | tr -d '<>' | sort -u)
+      <<<"$disassembly" | grep -oE '<[^+>]+>$' | tr -d '<>' | grep -vE '^(\.L|\$L)' | sort -u || true)
     i=$((i + 1))
   done
   instructions=0

@@ -23,6 +23,21 @@ TEST(Format, IsAStaticExecutableForItsMachine) {
   EXPECT_EQ(image.count(PT_DYNAMIC), 0) << "no dynamic section";
 }
 
+TEST(Format, HeaderFlagsNameTheMachinesAbiAndPlainCode) {
+  // Where e_flags tells the ABI and calling convention (mips: n32 or o32,
+  // the NaN encoding, position-independent calls), the row fixes the bits
+  // that must hold; a program that claims the PIC convention also carries
+  // ABI version 1, which nothing of a static program needs (release 6's
+  // o32 has 3, for its 64-bit floating-point registers).
+  if (elf_flags_mask() == 0) GTEST_SKIP() << "the machine table fixes no e_flags for this machine";
+  ElfImage image(greeting_path());
+  EXPECT_EQ(image.header.e_flags & elf_flags_mask(), elf_flags())
+      << std::hex << "e_flags 0x" << image.header.e_flags << " under the mask 0x"
+      << elf_flags_mask();
+  EXPECT_EQ(image.header.e_ident[EI_ABIVERSION], elf_abi_version())
+      << "an ABI version for a dynamic loader";
+}
+
 TEST(Format, OneReadAndExecuteSegmentAndNothingWritable) {
   // Headers, code and read-only data share one page-aligned segment; a
   // writable one would cost the run a page of its own (and a distribution's

@@ -15,9 +15,19 @@ trap 'rm -rf "$work"' EXIT
   { cat "$work/log"; exit 1; }
 deb=$(ls "$work"/*.deb)
 echo "lintian on $(basename "$deb")"
+# lintian tells a program's architecture from file(1)'s words, by a table
+# that lacks some of Debian's architectures (mipsn32el and mipsn32 have no
+# row there), and then calls every program foreign: that one tag is left
+# out for them, and the output says so.
+suppressed=()
+table=/usr/share/lintian/data/binaries/arch-regex
+if [ -r "$table" ] && ! grep -q "^$arch[[:space:]~]" "$table"; then
+  echo "lintian's $table has no $arch: binary-from-other-architecture is not checked"
+  suppressed=(--suppress-tags binary-from-other-architecture)
+fi
 found=0
 timeout 300 "$lintian" --pedantic --display-info --fail-on error,warning,info,pedantic \
-  "$deb" >"$work/findings" 2>&1 || found=$?
+  "${suppressed[@]}" "$deb" >"$work/findings" 2>&1 || found=$?
 grep -v '^running with root privileges is not recommended!$' "$work/findings" || true
 status=0
 fail() { echo "FAIL: $*"; status=1; }

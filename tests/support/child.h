@@ -24,6 +24,12 @@ std::string probe_path(const char* name);
 // The machine under test: its ELF e_machine number and its pointer size in
 // bytes, from the machine table.
 int elf_machine();
+// The bits of e_flags the machine table's ELF_FLAGS fixes, and their value
+// (a mask of 0 where it fixes none).
+unsigned long elf_flags_mask();
+unsigned long elf_flags();
+// The ELF ABI version it gives with them, 0 unless it says otherwise.
+int elf_abi_version();
 int pointer_size();
 // The library preloaded into the emulator while its log is read (tracer.cpp).
 const char* emulator_preload();

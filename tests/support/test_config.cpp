@@ -23,6 +23,12 @@ const char* emulator_preload() { return GREETING_EMULATOR_PRELOAD; }
 
 int elf_machine() { return GREETING_ELF_MACHINE; }
 
+unsigned long elf_flags_mask() { return GREETING_ELF_FLAGS_MASK; }
+
+unsigned long elf_flags() { return GREETING_ELF_FLAGS; }
+
+int elf_abi_version() { return GREETING_ELF_ABI_VERSION; }
+
 int pointer_size() { return GREETING_POINTER_SIZE; }
 
 const std::string& emulator() {
