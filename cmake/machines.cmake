@@ -154,8 +154,11 @@ greeting_machine(armel   TRIPLE arm-linux-gnueabi DEB armel OCI arm OCI_VARIANTS
 # the lock) or release (in the unlock).  Each is an extended regular
 # expression over "mnemonic operands"; "after:" marks a fence that follows
 # the read-modify-write, before the next one starts (greeting_rmw_start).
-# x86-64 and s390x have no row: their atomic instructions order everything,
-# so a weakened order shows only to the tsan preset.
+# x86-64, i686 and s390x have no row (greeting_total_order): their atomic
+# instructions order everything, so a weakened order shows only to the tsan
+# preset.  Any other machine without a row fails to configure: the check
+# cannot read it yet.
+set(greeting_total_order x86_64 i686 s390x)
 set(greeting_rmw_end_aarch64 "^(stl?xr|cas[al]*|swp[al]*|ld(add|clr|set|eor)[al]*) ")
 set(greeting_acquire_aarch64 "^(ldaxr|casa|casal|swpa|swpal|ld(add|clr|set|eor)al?) ")
 set(greeting_release_aarch64 "^(stlxr|casa?l|swpa?l|ld(add|clr|set|eor)a?l) ")
