@@ -57,7 +57,4 @@ set(greeting_arch_codegen_options)
 # Clang's builds link with lld, unless the machine's folder names another
 # linker (GNU ld's bfd, for a machine lld cannot link for).
 set(greeting_clang_linker lld)
-# The hosted test programs for the machine are position-independent, as its
-# compilers make them by default, unless the machine's folder says otherwise.
-set(greeting_hosted_no_pie OFF)
 include(${CMAKE_SOURCE_DIR}/platform/${GREETING_FOLDER}/machine.cmake OPTIONAL)

@@ -148,6 +148,16 @@ greeting_machine(armel   TRIPLE arm-linux-gnueabi DEB armel OCI arm OCI_VARIANTS
   KERNEL source:armel-versatile SYSTEM qemu-system-arm CONSOLE ttyAMA0
   BOOT -M versatilepb -cpu arm926 -dtb @KERNEL_DIR@/versatile-pb.dtb -serial stdio)
 
+# sparc64 boots a sun4u kernel built from source (Debian 12 has no sparc64
+# kernel of its release), whose restart, patched, powers qemu's machine off.
+# Measured: 1,664 / 2,008 bytes and 205 / 252 instructions (each call's asm
+# moves its own arguments, platform/sparc64/syscall_arch.h says why).  OCI
+# names no sparc platform, so the image has none.
+greeting_machine(sparc64 TRIPLE sparc64-linux-gnu DEB sparc64 RPM sparc64 ELF 43 QEMU qemu-sparc64
+  BYTES 1680 2024 STEPS 210 258
+  KERNEL source:sparc64-sun4u SYSTEM qemu-system-sparc64=qemu-system-sparc CONSOLE ttyS0
+  BOOT -M sun4u -serial stdio)
+
 # The print lock's atomics as the disassembly shows them, for the test that
 # they keep their order (tests/platform/lock_order.sh): what ends an atomic
 # read-modify-write, and what, since the one before, makes it acquire (in
@@ -234,6 +244,20 @@ set(greeting_leave_armel "^(bx[a-z]* |blx?[a-z]* |pop[a-z]* .*pc|ldm.*pc)")
 set(greeting_delay_slots_armel 0)
 set(greeting_helper_armel "^blx (r3|ip)$")
 set(greeting_retry_armel "^bcc ")
+# Linux runs sparc64's and sparc's user code in total store order, where an
+# atomic instruction (cas, swap, ldstub) is itself both acquire and release
+# and no membar is needed: GCC emits none and Clang a full one, which does
+# no harm.  What the check can still catch is a lock or unlock that is no
+# atomic instruction at all.
+set(greeting_rmw_end_sparc64 "^(casx?a?|swapa?|ldstuba?) ")
+set(greeting_acquire_sparc64 "${greeting_rmw_end_sparc64}")
+set(greeting_release_sparc64 "${greeting_rmw_end_sparc64}")
+
+# The compilers whose position-independent code is wrong in a machine's
+# hosted programs (the print lock's thread tests, tests/platform/threads),
+# which are then built without PIE: Clang 14's for sparc64 passes write an
+# address left unrelocated, which fails with EFAULT.
+set(greeting_hosted_no_pie_sparc64 Clang)
 
 # A machine whose kernel may change argument registers across a system call
 # (ppc64's r4-r12) has its calls read from the disassembly, for arguments
