@@ -27,13 +27,16 @@
 # from, the first one's files shadowing the next's: byte-order twins name one
 # folder, and an ABI of its own names its folder before the one it shares the
 # rest with.  LIBRARIES names what the compiler's own library must bring to
-# the link, where the compiler calls helpers of its own.  The toolchain files
-# and the build read this table; nothing else lists the machines.
+# the link, where the compiler calls helpers of its own.  FLAGS, where the
+# triple's compilers make code for several machines, are the compile
+# options that choose this one, in every language and on the link.  The
+# toolchain files and the build read this table; nothing else lists the
+# machines.
 set(greeting_machines)
 macro(greeting_machine name)
   cmake_parse_arguments(greeting_row ""
     "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;POINTER;KERNEL;SYSTEM;CONSOLE"
-    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT;FOLDER;APPEND;LIBRARIES" ${ARGN})
+    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT;FOLDER;APPEND;LIBRARIES;FLAGS" ${ARGN})
   list(APPEND greeting_machines ${name})
   foreach(field KERNEL SYSTEM CONSOLE BOOT)
     if(NOT greeting_row_${field})
@@ -47,7 +50,7 @@ macro(greeting_machine name)
     set(greeting_row_FOLDER ${name})
   endif()
   foreach(field TRIPLE DEB OCI OCI_VARIANTS RPM ELF QEMU QEMU_CPUS THREAD_CALL POINTER RUNS_ON BYTES
-    STEPS KERNEL SYSTEM CONSOLE BOOT FOLDER APPEND LIBRARIES)
+    STEPS KERNEL SYSTEM CONSOLE BOOT FOLDER APPEND LIBRARIES FLAGS)
     set(greeting_${field}_${name} ${greeting_row_${field}})
   endforeach()
   # The machine's platforms in the image, by OCI's names: the architecture,
@@ -158,6 +161,16 @@ greeting_machine(sparc64 TRIPLE sparc64-linux-gnu DEB sparc64 RPM sparc64 ELF 43
   KERNEL source:sparc64-sun4u SYSTEM qemu-system-sparc64=qemu-system-sparc CONSOLE ttyS0
   BOOT -M sun4u -serial stdio)
 
+# sparc is 32-bit V8+ (-m32 -mcpu=ultrasparc: V8, Clang's 32-bit default,
+# has no cas), from sparc64's compilers, and shares sparc64's folder but for
+# its start-up; the sparc64 kernel runs it through COMPAT, since a 32-bit
+# sun4m kernel has no cas and takes plain SPARC programs alone.  Measured:
+# 1,460 / 1,576 bytes and 213 / 223 instructions.
+greeting_machine(sparc   TRIPLE sparc64-linux-gnu FLAGS -m32 -mcpu=ultrasparc DEB sparc RPM sparcv9
+  ELF 18 QEMU qemu-sparc32plus FOLDER sparc sparc64 POINTER 4 BYTES 1476 1592 STEPS 218 228
+  KERNEL source:sparc64-sun4u SYSTEM qemu-system-sparc64=qemu-system-sparc CONSOLE ttyS0
+  BOOT -M sun4u -serial stdio)
+
 # The print lock's atomics as the disassembly shows them, for the test that
 # they keep their order (tests/platform/lock_order.sh): what ends an atomic
 # read-modify-write, and what, since the one before, makes it acquire (in
@@ -252,6 +265,9 @@ set(greeting_retry_armel "^bcc ")
 set(greeting_rmw_end_sparc64 "^(casx?a?|swapa?|ldstuba?) ")
 set(greeting_acquire_sparc64 "${greeting_rmw_end_sparc64}")
 set(greeting_release_sparc64 "${greeting_rmw_end_sparc64}")
+foreach(field rmw_end acquire release)
+  set(greeting_${field}_sparc "${greeting_${field}_sparc64}")
+endforeach()
 
 # The compilers whose position-independent code is wrong in a machine's
 # hosted programs (the print lock's thread tests, tests/platform/threads),

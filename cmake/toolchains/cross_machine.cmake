@@ -14,3 +14,13 @@ set(CMAKE_SYSTEM_PROCESSOR ${GREETING_MACHINE})
 set(CMAKE_CROSSCOMPILING_EMULATOR ${greeting_QEMU_${GREETING_MACHINE}})
 # The product links no library; the compilers' own checks need not either.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+# The row's FLAGS choose the machine among its triple's: they reach every
+# language from the first, since CMake checks the pointer size as it
+# identifies the compilers, and the link too, through the compile flags.
+# Set, not appended: CMake reads a toolchain file more than once.
+if(greeting_FLAGS_${GREETING_MACHINE})
+  list(JOIN greeting_FLAGS_${GREETING_MACHINE} " " greeting_cross_flags)
+  foreach(lang C CXX ASM)
+    set(CMAKE_${lang}_FLAGS_INIT "${greeting_cross_flags}")
+  endforeach()
+endif()
