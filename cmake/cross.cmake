@@ -54,9 +54,12 @@ endif()
 # The thread tests of a machine the host may run natively are linked
 # statically: natively, the host's dynamic loader is not the machine's, and
 # under qemu-i386 (7.2) a dynamically linked program hangs in its first
-# thread, while a static one runs.
+# thread, while a static one runs.  So are those of a machine that its
+# row's FLAGS pick out of its triple's, whose C library is the triple's
+# multilib one, where qemu's -L /usr/<triple> would find the triple's own
+# loader instead.
 set(greeting_threads_static OFF)
-if(greeting_RUNS_ON_${GREETING_MACHINE})
+if(greeting_RUNS_ON_${GREETING_MACHINE} OR greeting_FLAGS_${GREETING_MACHINE})
   set(greeting_threads_static ON)
 endif()
 

@@ -36,8 +36,11 @@
 # from, the first one's files shadowing the next's: byte-order twins name one
 # folder, and an ABI of its own names its folder before the one it shares the
 # rest with.  LIBRARIES names what the compiler's own library must bring to
-# the link, where the compiler calls helpers of its own.  The toolchain files
-# and the build read this table; nothing else lists the machines.
+# the link, where the compiler calls helpers of its own.  FLAGS, where the
+# triple's compilers make code for several machines, are the compile
+# options that choose this one, in every language and on the link.  The
+# toolchain files and the build read this table; nothing else lists the
+# machines.
 set(greeting_machines)
 macro(greeting_machine name)
   cmake_parse_arguments(greeting_row ""
@@ -207,14 +210,37 @@ greeting_machine(armel   TRIPLE arm-linux-gnueabi DEB armel OCI arm OCI_VARIANTS
   KERNEL source:armel-versatile SYSTEM qemu-system-arm CONSOLE ttyAMA0
   BOOT -M versatilepb -cpu arm926 -dtb @KERNEL_DIR@/versatile-pb.dtb -serial stdio)
 
+# sparc64 boots a sun4u kernel built from source (Debian 12 has no sparc64
+# kernel of its release), whose restart, patched, powers qemu's machine off.
+# Measured: 1,664 / 2,008 bytes and 205 / 252 instructions (each call's asm
+# moves its own arguments, platform/sparc64/syscall_arch.h says why).  OCI
+# names no sparc platform, so the image has none.
+greeting_machine(sparc64 TRIPLE sparc64-linux-gnu DEB sparc64 RPM sparc64 ELF 43 QEMU qemu-sparc64
+  BYTES 1680 2024 STEPS 210 258
+  KERNEL source:sparc64-sun4u SYSTEM qemu-system-sparc64=qemu-system-sparc CONSOLE ttyS0
+  BOOT -M sun4u -serial stdio)
+
+# sparc is 32-bit V8+ (-m32 -mcpu=ultrasparc: V8, Clang's 32-bit default,
+# has no cas), from sparc64's compilers, and shares sparc64's folder but for
+# its start-up; the sparc64 kernel runs it through COMPAT, since a 32-bit
+# sun4m kernel has no cas and takes plain SPARC programs alone.  Measured:
+# 1,460 / 1,576 bytes and 213 / 223 instructions.
+greeting_machine(sparc   TRIPLE sparc64-linux-gnu FLAGS -m32 -mcpu=ultrasparc DEB sparc RPM sparcv9
+  ELF 18 QEMU qemu-sparc32plus FOLDER sparc sparc64 POINTER 4 BYTES 1476 1592 STEPS 218 228
+  KERNEL source:sparc64-sun4u SYSTEM qemu-system-sparc64=qemu-system-sparc CONSOLE ttyS0
+  BOOT -M sun4u -serial stdio)
+
 # The print lock's atomics as the disassembly shows them, for the test that
 # they keep their order (tests/platform/lock_order.sh): what ends an atomic
 # read-modify-write, and what, since the one before, makes it acquire (in
 # the lock) or release (in the unlock).  Each is an extended regular
 # expression over "mnemonic operands"; "after:" marks a fence that follows
 # the read-modify-write, before the next one starts (greeting_rmw_start).
-# x86-64 and s390x have no row: their atomic instructions order everything,
-# so a weakened order shows only to the tsan preset.
+# x86-64, i686 and s390x have no row (greeting_total_order): their atomic
+# instructions order everything, so a weakened order shows only to the tsan
+# preset.  Any other machine without a row fails to configure: the check
+# cannot read it yet.
+set(greeting_total_order x86_64 i686 s390x)
 set(greeting_rmw_end_aarch64 "^(stl?xr|cas[al]*|swp[al]*|ld(add|clr|set|eor)[al]*) ")
 set(greeting_acquire_aarch64 "^(ldaxr|casa|casal|swpa|swpal|ld(add|clr|set|eor)al?) ")
 set(greeting_release_aarch64 "^(stlxr|casa?l|swpa?l|ld(add|clr|set|eor)a?l) ")
@@ -302,6 +328,23 @@ set(greeting_leave_armel "^(bx[a-z]* |blx?[a-z]* |pop[a-z]* .*pc|ldm.*pc)")
 set(greeting_delay_slots_armel 0)
 set(greeting_helper_armel "^blx (r3|ip)$")
 set(greeting_retry_armel "^bcc ")
+# Linux runs sparc64's and sparc's user code in total store order, where an
+# atomic instruction (cas, swap, ldstub) is itself both acquire and release
+# and no membar is needed: GCC emits none and Clang a full one, which does
+# no harm.  What the check can still catch is a lock or unlock that is no
+# atomic instruction at all.
+set(greeting_rmw_end_sparc64 "^(casx?a?|swapa?|ldstuba?) ")
+set(greeting_acquire_sparc64 "${greeting_rmw_end_sparc64}")
+set(greeting_release_sparc64 "${greeting_rmw_end_sparc64}")
+foreach(field rmw_end acquire release)
+  set(greeting_${field}_sparc "${greeting_${field}_sparc64}")
+endforeach()
+
+# The compilers whose position-independent code is wrong in a machine's
+# hosted programs (the print lock's thread tests, tests/platform/threads),
+# which are then built without PIE: Clang 14's for sparc64 passes write an
+# address left unrelocated, which fails with EFAULT.
+set(greeting_hosted_no_pie_sparc64 Clang)
 
 # A machine whose kernel may change argument registers across a system call
 # (ppc64's r4-r12) has its calls read from the disassembly, for arguments

@@ -15,10 +15,8 @@ constexpr unsigned long mask_size = sizeof(arch::SignalSet);
 }  // namespace
 
 void ignore_write_signals() {
-  const long pipe =
-      system_call(sys::rt_sigaction, arch::sigpipe, &arch::ignoring_action, nullptr, mask_size);
-  const long size =
-      system_call(sys::rt_sigaction, arch::sigxfsz, &arch::ignoring_action, nullptr, mask_size);
+  const long pipe = arch::rt_sigaction(arch::sigpipe, &arch::ignoring_action, nullptr);
+  const long size = arch::rt_sigaction(arch::sigxfsz, &arch::ignoring_action, nullptr);
   // Refused (a seccomp filter, say): blocking the two signals instead keeps a
   // failing write from ending the process, since the signal a write raises
   // then stays pending until exit_group discards it.

@@ -7,6 +7,8 @@
 // finds before this one.
 #pragma once
 
+#include "../syscall.h"
+
 namespace platform::arch {
 
 // On x86-64 and aarch64 the kernel's action is the handler, flags, restorer
@@ -47,5 +49,12 @@ constexpr SignalSet signal_set(int a, int b) {
 // SIG_IGN (1) needs no restorer: no handler ever returns through it.  The
 // handler is a plain word so that the action is a constant in read-only data.
 inline constexpr KernelSigaction ignoring_action{1, 0, 0, {}};
+
+// rt_sigaction(signal, action, old, size), as this kernel takes it; a
+// machine whose kernel takes more (sparc64's restorer) has its own form.
+[[gnu::always_inline]] inline long rt_sigaction(int signal, const KernelSigaction* action,
+                                                KernelSigaction* old) {
+  return system_call(sys::rt_sigaction, signal, action, old, sizeof(SignalSet));
+}
 
 }  // namespace platform::arch

@@ -4,8 +4,9 @@
 # kernel Debian 12 does not ship or qemu cannot boot: tinyconfig, then the
 # options of tests/kernel/NAME.config, whose header lines name the
 # architecture, the cross compiler, the image to copy and the compiler's
-# packages.  The build's time, user, host and version are fixed, so two
-# builds give the same image.  Done once per CACHE, under a lock of the
+# packages; a NAME.patch beside it, where there is one, is applied to the
+# source first (patch -p1), for what no option can change.  The build's
+# time, user, host and version are fixed, so two builds give the same image.  Done once per CACHE, under a lock of the
 # kernel's own, so that a long build holds up no download (which share apt's
 # folder under CACHE/lock) and no other kernel's build; exits 77 with a
 # reason when a tool or the source is missing.
@@ -15,6 +16,7 @@ cache=$(realpath -m "$1")
 name=$2
 source=${3:-/usr/src/linux-source-6.1.tar.xz}
 fragment=$(dirname "$(realpath "$0")")/$name.config
+patch_file=${fragment%.config}.patch
 [ -r "$fragment" ] || { echo "build_kernel.sh: no $fragment" >&2; exit 2; }
 header() {
   sed -n "s/^# $1=\([^ ]*\).*/\1/p" "$fragment" | head -1
@@ -31,7 +33,9 @@ out=$cache/$name
 [ ! -s "$out/vmlinuz" ] || exit 0
 missing=()
 [ -r "$source" ] || missing+=("$source not found: install linux-source-6.1")
-for tool in "${cross}gcc=${packages//,/ }" flex bison bc make; do
+tools=("${cross}gcc=${packages//,/ }" flex bison bc make)
+[ ! -e "$patch_file" ] || tools+=(patch)
+for tool in "${tools[@]}"; do
   command -v "${tool%%=*}" >/dev/null || missing+=("${tool%%=*} not found: install ${tool#*=}")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -43,6 +47,10 @@ work=$(mktemp -d "$cache/build-$name.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 tar -xf "$source" -C "$work"
 tree=$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -1)
+if [ -e "$patch_file" ]; then
+  patch -d "$tree" -p1 --quiet --no-backup-if-mismatch <"$patch_file" ||
+    { echo "build_kernel.sh: $patch_file does not apply to $source" >&2; exit 1; }
+fi
 export KBUILD_BUILD_TIMESTAMP="1970-01-01 00:00:00 UTC" KBUILD_BUILD_USER=greeting \
   KBUILD_BUILD_HOST=greeting KBUILD_BUILD_VERSION=1
 make_args=(-C "$tree" ARCH="$arch" CROSS_COMPILE="$cross" -j"${GREETING_KERNEL_JOBS:-$(nproc)}")
