@@ -7,7 +7,9 @@
 # installed program's bytes, and the instructions of one run (callgrind's
 # count natively, qemu's log under emulation).  THREAD_CALL, where a machine
 # has one, is the system call with which only the kernel can set its thread
-# pointer, which a run makes first.  POINTER is the size of a pointer in
+# pointer, which a run makes first; THREAD_READ, where the program reads
+# the thread pointer from a copy of its own, the call that reads the
+# kernel's (a debugger's view), which a probe holds to the copy.  POINTER is the size of a pointer in
 # bytes, 8 unless the row says 4.  OCI_VARIANTS, where OCI names the
 # machine's processors by variant, lists the variants its one program serves,
 # each a platform of the image of its own (OCI/VARIANT, as arm/v7).
@@ -32,7 +34,7 @@
 set(greeting_machines)
 macro(greeting_machine name)
   cmake_parse_arguments(greeting_row ""
-    "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;POINTER;KERNEL;SYSTEM;CONSOLE"
+    "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;THREAD_READ;POINTER;KERNEL;SYSTEM;CONSOLE"
     "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT;FOLDER;APPEND;LIBRARIES" ${ARGN})
   list(APPEND greeting_machines ${name})
   foreach(field KERNEL SYSTEM CONSOLE BOOT)
@@ -46,7 +48,7 @@ macro(greeting_machine name)
   if(NOT greeting_row_FOLDER)
     set(greeting_row_FOLDER ${name})
   endif()
-  foreach(field TRIPLE DEB OCI OCI_VARIANTS RPM ELF QEMU QEMU_CPUS THREAD_CALL POINTER RUNS_ON BYTES
+  foreach(field TRIPLE DEB OCI OCI_VARIANTS RPM ELF QEMU QEMU_CPUS THREAD_CALL THREAD_READ POINTER RUNS_ON BYTES
     STEPS KERNEL SYSTEM CONSOLE BOOT FOLDER APPEND LIBRARIES)
     set(greeting_${field}_${name} ${greeting_row_${field}})
   endforeach()
@@ -147,6 +149,14 @@ greeting_machine(armel   TRIPLE arm-linux-gnueabi DEB armel OCI arm OCI_VARIANTS
   QEMU qemu-arm QEMU_CPUS arm926 arm1176 POINTER 4 BYTES 1452 1592 STEPS 236 254
   KERNEL source:armel-versatile SYSTEM qemu-system-arm CONSOLE ttyAMA0
   BOOT -M versatilepb -cpu arm926 -dtb @KERNEL_DIR@/versatile-pb.dtb -serial stdio)
+# m68k (68020 and up) is GCC's alone, so its budgets are GCC's alone:
+# Clang 14's back end fails on thread-local storage, and lld has no m68k.
+# It measured 968 bytes and 181 instructions.  OCI names no m68k platform,
+# so its program is in no image; Debian 12 ships no m68k kernel.
+greeting_machine(m68k    TRIPLE m68k-linux-gnu    DEB m68k    RPM m68k    ELF 4   QEMU qemu-m68k
+  POINTER 4 THREAD_CALL set_thread_area THREAD_READ get_thread_area BYTES 984 STEPS 185
+  KERNEL source:m68k-virt SYSTEM qemu-system-m68k=qemu-system-misc CONSOLE ttyGF0
+  BOOT -M virt -serial stdio)
 
 # The print lock's atomics as the disassembly shows them, for the test that
 # they keep their order (tests/platform/lock_order.sh): what ends an atomic
@@ -154,8 +164,12 @@ greeting_machine(armel   TRIPLE arm-linux-gnueabi DEB armel OCI arm OCI_VARIANTS
 # the lock) or release (in the unlock).  Each is an extended regular
 # expression over "mnemonic operands"; "after:" marks a fence that follows
 # the read-modify-write, before the next one starts (greeting_rmw_start).
-# x86-64 and s390x have no row: their atomic instructions order everything,
-# so a weakened order shows only to the tsan preset.
+# x86-64, i686 and s390x have no row: their atomic instructions order
+# everything, so a weakened order shows only to the tsan preset; nor has
+# m68k, whose kernel runs one processor, in order, and whose compilers emit
+# no fence.  Every other machine needs a row: its lock-order check fails to
+# configure without one.
+set(greeting_ordered_machines x86_64 i686 s390x m68k)
 set(greeting_rmw_end_aarch64 "^(stl?xr|cas[al]*|swp[al]*|ld(add|clr|set|eor)[al]*) ")
 set(greeting_acquire_aarch64 "^(ldaxr|casa|casal|swpa|swpal|ld(add|clr|set|eor)al?) ")
 set(greeting_release_aarch64 "^(stlxr|casa?l|swpa?l|ld(add|clr|set|eor)a?l) ")
@@ -239,7 +253,10 @@ set(greeting_retry_armel "^bcc ")
 # of their first operand, the number's register and the argument registers;
 # the paths to each call follow the branches and jumps above, and end at a
 # plain return or an indirect jump (greeting_syscall_end).
-# The other machines' kernels keep every argument register.
+# The other machines' kernels keep every argument register, and are listed
+# here: a machine in neither fails to configure its check.
+set(greeting_argument_keeping_machines x86_64 aarch64 riscv64 s390x mips64el mips64 mipsel mips i686
+  armhf armel m68k)
 set(greeting_syscall_ppc64le "^sc$")
 set(greeting_call_ppc64le "^bl ")
 set(greeting_syscall_end_ppc64le "^(blr|bctr)$")
