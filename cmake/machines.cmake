@@ -157,6 +157,13 @@ greeting_machine(m68k    TRIPLE m68k-linux-gnu    DEB m68k    RPM m68k    ELF 4 
   POINTER 4 THREAD_CALL set_thread_area THREAD_READ get_thread_area BYTES 984 STEPS 185
   KERNEL source:m68k-virt SYSTEM qemu-system-m68k=qemu-system-misc CONSOLE ttyGF0
   BOOT -M virt -serial stdio)
+# alpha is GCC's alone too (Clang 14 has no alpha back end), and OCI names
+# no alpha platform.  It measured 1,664 bytes and 212 instructions.  Its
+# thread pointer is the PALcode's to set, with no system call.
+greeting_machine(alpha   TRIPLE alpha-linux-gnu   DEB alpha   RPM alpha   ELF 36902 QEMU qemu-alpha
+  BYTES 1680 STEPS 217
+  KERNEL source:alpha-clipper SYSTEM qemu-system-alpha=qemu-system-misc CONSOLE ttyS0
+  BOOT -M clipper -serial stdio)
 
 # The print lock's atomics as the disassembly shows them, for the test that
 # they keep their order (tests/platform/lock_order.sh): what ends an atomic
@@ -270,3 +277,26 @@ foreach(twin ppc64 ppc)
     set(greeting_${field}_${twin} "${greeting_${field}_ppc64le}")
   endforeach()
 endforeach()
+
+# alpha reorders loads and stores freely: GCC's load-locked/store-
+# conditional pair takes an mb after the acquire's store and before the
+# release's load.  Its kernel may change every argument register across
+# callsys; its operate instructions write their last operand, its loads
+# (and clr, and a store-conditional's flag) their first, and its one call
+# table is named unistd_32.h, with unistd.h's getpid beside it.
+set(greeting_rmw_end_alpha "^stl_c ")
+set(greeting_rmw_start_alpha "^ldl_l ")
+set(greeting_acquire_alpha "after:^mb$")
+set(greeting_release_alpha "^mb$")
+set(greeting_branch_alpha "^(beq|bne|blt|ble|bgt|bge|blbc|blbs) ")
+set(greeting_jump_alpha "^br ")
+set(greeting_leave_alpha "^(ret|jsr|bsr|jmp)( |$)")
+set(greeting_delay_slots_alpha 0)
+set(greeting_syscall_alpha "^callsys$")
+set(greeting_call_alpha "^(bsr|jsr) ")
+set(greeting_syscall_end_alpha "^(ret|jmp)( |$)")
+set(greeting_no_write_alpha "^(st[bwlq]|stq_u|b[a-z]*)$")
+set(greeting_first_written_alpha "^(ld[a-z_]*|clr|st[lq]_c)$")
+set(greeting_syscall_number_alpha v0)
+set(greeting_syscall_arguments_alpha "a0 a1 a2 a3 a4 a5")
+set(greeting_call_headers_alpha unistd_32.h unistd.h)

@@ -2,6 +2,8 @@
 #include "signals.h"
 
 #include "signal_arch.h"
+// After signal_arch.h, whose action it takes.
+#include "sigaction_arch.h"
 #include "syscall.h"
 
 namespace platform {
@@ -15,10 +17,8 @@ constexpr unsigned long mask_size = sizeof(arch::SignalSet);
 }  // namespace
 
 void ignore_write_signals() {
-  const long pipe =
-      system_call(sys::rt_sigaction, arch::sigpipe, &arch::ignoring_action, nullptr, mask_size);
-  const long size =
-      system_call(sys::rt_sigaction, arch::sigxfsz, &arch::ignoring_action, nullptr, mask_size);
+  const long pipe = arch::rt_sigaction(arch::sigpipe, &arch::ignoring_action, nullptr, mask_size);
+  const long size = arch::rt_sigaction(arch::sigxfsz, &arch::ignoring_action, nullptr, mask_size);
   // Refused (a seccomp filter, say): blocking the two signals instead keeps a
   // failing write from ending the process, since the signal a write raises
   // then stays pending until exit_group discards it.
