@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The machines greeting runs on, one row each: our folder name under
 # platform/ (also CMAKE_SYSTEM_PROCESSOR), the GNU triple of its cross
-# compilers, its names in Debian, OCI and RPM, its ELF e_machine, and the qemu
+# compilers, its names in Debian, OCI and RPM (where OCI and Debian's rpm
+# name it: a machine without an RPM name has no .rpm), its ELF e_machine, and the qemu
 # user-mode emulator that runs its programs on another machine; then the
 # budgets the tests hold an optimised build to, GCC's and Clang's: the
 # installed program's bytes, and the instructions of one run (callgrind's
@@ -164,6 +165,14 @@ greeting_machine(alpha   TRIPLE alpha-linux-gnu   DEB alpha   RPM alpha   ELF 36
   BYTES 1680 STEPS 217
   KERNEL source:alpha-clipper SYSTEM qemu-system-alpha=qemu-system-misc CONSOLE ttyS0
   BOOT -M clipper -serial stdio)
+# hppa (32-bit) is GCC's alone, and has no OCI platform; Debian 12's rpm
+# names no hppa, so the row has no RPM and the machine no .rpm.  Its
+# indirect calls go through libgcc's $$dyncall.  It measured 1,508 bytes
+# and 259 instructions.
+greeting_machine(hppa    TRIPLE hppa-linux-gnu    DEB hppa    ELF 15  QEMU qemu-hppa
+  POINTER 4 LIBRARIES gcc BYTES 1524 STEPS 265
+  KERNEL source:hppa-b160l SYSTEM qemu-system-hppa=qemu-system-misc CONSOLE ttyS0
+  BOOT -M hppa -serial stdio)
 
 # The print lock's atomics as the disassembly shows them, for the test that
 # they keep their order (tests/platform/lock_order.sh): what ends an atomic
@@ -300,3 +309,30 @@ set(greeting_first_written_alpha "^(ld[a-z_]*|clr|st[lq]_c)$")
 set(greeting_syscall_number_alpha v0)
 set(greeting_syscall_arguments_alpha "a0 a1 a2 a3 a4 a5")
 set(greeting_call_headers_alpha unistd_32.h unistd.h)
+
+# hppa's one atomic is the run-time compare-and-swap on the kernel's
+# light-weight call (platform/hppa/atomics.S), which orders everything: as
+# on armel, what ends a read-modify-write is the call into the gateway page
+# (0xb0), what orders it that the call is the compare-and-swap (function 0
+# in r20), and each is made again where the kernel's lock was busy
+# (-EAGAIN, -0xb as objdump writes it); its branches have a delay slot.
+# Its kernel may change the argument registers a call does not use; every
+# instruction writes its last operand, and objdump writes constants in
+# hexadecimal.
+set(greeting_rmw_end_hppa "^be,l b0\\(sr2,r0\\)")
+set(greeting_acquire_hppa "^ldi 0,r20$")
+set(greeting_release_hppa "^ldi 0,r20$")
+set(greeting_branch_hppa "^(cmpi?b|addi?b|movi?b|bb)[^ ]* ")
+set(greeting_jump_hppa "^b(,n)? ")
+set(greeting_leave_hppa "^(bv|bve|be|b,l|bl)[, ]")
+set(greeting_delay_slots_hppa 1)
+set(greeting_helper_hppa "^be,l b0\\(sr2,r0\\)")
+set(greeting_retry_hppa "^cmpib,=,n -b,r21,")
+set(greeting_syscall_hppa "^be,l 100\\(sr2,r0\\)")
+set(greeting_call_hppa "^(b,l|be,l|bl|ble|bve,l) ")
+set(greeting_syscall_end_hppa "^(bv|bve|be)(,n)? ")
+set(greeting_no_write_hppa "^(st[bhw][a-z,]*|fst[a-z,]*|cmpi?b[^ ]*|b[a-z,]*|nop)$")
+set(greeting_first_written_hppa "^$")
+set(greeting_radix_hppa 16)
+set(greeting_syscall_number_hppa r20)
+set(greeting_syscall_arguments_hppa "r26 r25 r24 r23 r22 r21")
