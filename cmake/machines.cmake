@@ -9,7 +9,9 @@
 # installed program's bytes, and the instructions of one run (callgrind's
 # count natively, qemu's log under emulation).  THREAD_CALL, where a machine
 # has one, is the system call with which only the kernel can set its thread
-# pointer, which a run makes first.  POINTER is the size of a pointer in
+# pointer, which a run makes first; THREAD_READ, where the program reads
+# the thread pointer from a copy of its own, the call that reads the
+# kernel's (a debugger's view), which a probe holds to the copy.  POINTER is the size of a pointer in
 # bytes, 8 unless the row says 4.  FLAGS, where the machine's compilers
 # default to another ABI of the same family, are the options that choose its
 # own, given to every compile and link, CMake's checks of the compilers too.
@@ -44,7 +46,7 @@
 set(greeting_machines)
 macro(greeting_machine name)
   cmake_parse_arguments(greeting_row ""
-    "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;POINTER;KERNEL;SYSTEM;CONSOLE"
+    "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;THREAD_READ;POINTER;KERNEL;SYSTEM;CONSOLE"
     "FLAGS;ELF_FLAGS;OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT;FOLDER;APPEND;LIBRARIES" ${ARGN})
   list(APPEND greeting_machines ${name})
   foreach(field KERNEL SYSTEM CONSOLE BOOT)
@@ -58,7 +60,7 @@ macro(greeting_machine name)
   if(NOT greeting_row_FOLDER)
     set(greeting_row_FOLDER ${name})
   endif()
-  foreach(field TRIPLE FLAGS DEB OCI OCI_VARIANTS RPM ELF ELF_FLAGS QEMU QEMU_CPUS THREAD_CALL POINTER RUNS_ON BYTES
+  foreach(field TRIPLE FLAGS DEB OCI OCI_VARIANTS RPM ELF ELF_FLAGS QEMU QEMU_CPUS THREAD_CALL THREAD_READ POINTER RUNS_ON BYTES
     STEPS KERNEL SYSTEM CONSOLE BOOT FOLDER APPEND LIBRARIES)
     set(greeting_${field}_${name} ${greeting_row_${field}})
   endforeach()
@@ -209,6 +211,29 @@ greeting_machine(armel   TRIPLE arm-linux-gnueabi DEB armel OCI arm OCI_VARIANTS
   QEMU qemu-arm QEMU_CPUS arm926 arm1176 POINTER 4 BYTES 1452 1592 STEPS 236 254
   KERNEL source:armel-versatile SYSTEM qemu-system-arm CONSOLE ttyAMA0
   BOOT -M versatilepb -cpu arm926 -dtb @KERNEL_DIR@/versatile-pb.dtb -serial stdio)
+# m68k (68020 and up) is GCC's alone, so its budgets are GCC's alone:
+# Clang 14's back end fails on thread-local storage, and lld has no m68k.
+# It measured 968 bytes and 181 instructions.  OCI names no m68k platform,
+# so its program is in no image; Debian 12 ships no m68k kernel.
+greeting_machine(m68k    TRIPLE m68k-linux-gnu    DEB m68k    RPM m68k    ELF 4   QEMU qemu-m68k
+  POINTER 4 THREAD_CALL set_thread_area THREAD_READ get_thread_area BYTES 984 STEPS 185
+  KERNEL source:m68k-virt SYSTEM qemu-system-m68k=qemu-system-misc CONSOLE ttyGF0
+  BOOT -M virt -serial stdio)
+# alpha is GCC's alone too (Clang 14 has no alpha back end), and OCI names
+# no alpha platform.  It measured 1,664 bytes and 212 instructions.  Its
+# thread pointer is the PALcode's to set, with no system call.
+greeting_machine(alpha   TRIPLE alpha-linux-gnu   DEB alpha   RPM alpha   ELF 36902 QEMU qemu-alpha
+  BYTES 1680 STEPS 217
+  KERNEL source:alpha-clipper SYSTEM qemu-system-alpha=qemu-system-misc CONSOLE ttyS0
+  BOOT -M clipper -serial stdio)
+# hppa (32-bit) is GCC's alone, and has no OCI platform; Debian 12's rpm
+# names no hppa, so the row has no RPM and the machine no .rpm.  Its
+# indirect calls go through libgcc's $$dyncall.  It measured 1,508 bytes
+# and 259 instructions.
+greeting_machine(hppa    TRIPLE hppa-linux-gnu    DEB hppa    ELF 15  QEMU qemu-hppa
+  POINTER 4 LIBRARIES gcc BYTES 1524 STEPS 265
+  KERNEL source:hppa-b160l SYSTEM qemu-system-hppa=qemu-system-misc CONSOLE ttyS0
+  BOOT -M hppa -serial stdio)
 
 # sparc64 boots a sun4u kernel built from source (Debian 12 has no sparc64
 # kernel of its release), whose restart, patched, powers qemu's machine off.
@@ -238,9 +263,10 @@ greeting_machine(sparc   TRIPLE sparc64-linux-gnu FLAGS -m32 -mcpu=ultrasparc DE
 # the read-modify-write, before the next one starts (greeting_rmw_start).
 # x86-64, i686 and s390x have no row (greeting_total_order): their atomic
 # instructions order everything, so a weakened order shows only to the tsan
-# preset.  Any other machine without a row fails to configure: the check
-# cannot read it yet.
-set(greeting_total_order x86_64 i686 s390x)
+# preset; nor has m68k, whose kernel runs one processor, in order, and whose
+# compilers emit no fence.  Any other machine without a row fails to
+# configure: the check cannot read it yet.
+set(greeting_total_order x86_64 i686 s390x m68k)
 set(greeting_rmw_end_aarch64 "^(stl?xr|cas[al]*|swp[al]*|ld(add|clr|set|eor)[al]*) ")
 set(greeting_acquire_aarch64 "^(ldaxr|casa|casal|swpa|swpal|ld(add|clr|set|eor)al?) ")
 set(greeting_release_aarch64 "^(stlxr|casa?l|swpa?l|ld(add|clr|set|eor)a?l) ")
@@ -353,7 +379,10 @@ set(greeting_hosted_no_pie_sparc64 Clang)
 # of their first operand, the number's register and the argument registers;
 # the paths to each call follow the branches and jumps above, and end at a
 # plain return or an indirect jump (greeting_syscall_end).
-# The other machines' kernels keep every argument register.
+# The other machines' kernels keep every argument register, and are listed
+# here: a machine in neither fails to configure its check.
+set(greeting_argument_keeping_machines x86_64 aarch64 riscv64 s390x mips64el mips64 mipsel mips
+  mipsn32el mipsn32 mipsisa32r6el mipsisa64r6el i686 armhf armel m68k sparc64 sparc)
 set(greeting_syscall_ppc64le "^sc$")
 # A call through the count register (bctrl, and its conditional forms)
 # changes the same registers as one by name.
@@ -369,3 +398,53 @@ foreach(twin ppc64 ppc)
     set(greeting_${field}_${twin} "${greeting_${field}_ppc64le}")
   endforeach()
 endforeach()
+
+# alpha reorders loads and stores freely: GCC's load-locked/store-
+# conditional pair takes an mb after the acquire's store and before the
+# release's load.  Its kernel may change every argument register across
+# callsys; its operate instructions write their last operand, its loads
+# (and clr, and a store-conditional's flag) their first, and its one call
+# table is named unistd_32.h, with unistd.h's getpid beside it.
+set(greeting_rmw_end_alpha "^stl_c ")
+set(greeting_rmw_start_alpha "^ldl_l ")
+set(greeting_acquire_alpha "after:^mb$")
+set(greeting_release_alpha "^mb$")
+set(greeting_branch_alpha "^(beq|bne|blt|ble|bgt|bge|blbc|blbs) ")
+set(greeting_jump_alpha "^br ")
+set(greeting_leave_alpha "^(ret|jsr|bsr|jmp)( |$)")
+set(greeting_delay_slots_alpha 0)
+set(greeting_syscall_alpha "^callsys$")
+set(greeting_call_alpha "^(bsr|jsr) ")
+set(greeting_syscall_end_alpha "^(ret|jmp)( |$)")
+set(greeting_no_write_alpha "^(st[bwlq]|stq_u|b[a-z]*)$")
+set(greeting_first_written_alpha "^(ld[a-z_]*|clr|st[lq]_c)$")
+set(greeting_syscall_number_alpha v0)
+set(greeting_syscall_arguments_alpha "a0 a1 a2 a3 a4 a5")
+set(greeting_call_headers_alpha unistd_32.h unistd.h)
+
+# hppa's one atomic is the run-time compare-and-swap on the kernel's
+# light-weight call (platform/hppa/atomics.S), which orders everything: as
+# on armel, what ends a read-modify-write is the call into the gateway page
+# (0xb0), what orders it that the call is the compare-and-swap (function 0
+# in r20), and each is made again where the kernel's lock was busy
+# (-EAGAIN, -0xb as objdump writes it); its branches have a delay slot.
+# Its kernel may change the argument registers a call does not use; every
+# instruction writes its last operand, and objdump writes constants in
+# hexadecimal.
+set(greeting_rmw_end_hppa "^be,l b0\\(sr2,r0\\)")
+set(greeting_acquire_hppa "^ldi 0,r20$")
+set(greeting_release_hppa "^ldi 0,r20$")
+set(greeting_branch_hppa "^(cmpi?b|addi?b|movi?b|bb)[^ ]* ")
+set(greeting_jump_hppa "^b(,n)? ")
+set(greeting_leave_hppa "^(bv|bve|be|b,l|bl)[, ]")
+set(greeting_delay_slots_hppa 1)
+set(greeting_helper_hppa "^be,l b0\\(sr2,r0\\)")
+set(greeting_retry_hppa "^cmpib,=,n -b,r21,")
+set(greeting_syscall_hppa "^be,l 100\\(sr2,r0\\)")
+set(greeting_call_hppa "^(b,l|be,l|bl|ble|bve,l) ")
+set(greeting_syscall_end_hppa "^(bv|bve|be)(,n)? ")
+set(greeting_no_write_hppa "^(st[bhw][a-z,]*|fst[a-z,]*|cmpi?b[^ ]*|b[a-z,]*|nop)$")
+set(greeting_first_written_hppa "^$")
+set(greeting_radix_hppa 16)
+set(greeting_syscall_number_hppa r20)
+set(greeting_syscall_arguments_hppa "r26 r25 r24 r23 r22 r21")

@@ -21,8 +21,9 @@
 # (__sync_* and __atomic_*, which HELPER's calls name), each path from such
 # a function's entry to its exit must pass through a helper's call or a call
 # of another of these functions, and each read-modify-write must be followed
-# by RETRY, the branch back that makes it again when the helper did not
-# store: a missing barrier or retry would only show in a race.
+# by RETRY (after the call's delay slot, where it has one), the branch back
+# that makes it again when the helper did not store: a missing barrier or
+# retry would only show in a race.
 # usage: lock_order.sh OBJDUMP PROBE RMW_END ACQUIRE RELEASE
 #          [RMW_START BRANCH JUMP LEAVE DELAY_SLOTS [HELPER RETRY [NO_DELAY]]]
 #          (extended regexes)
@@ -41,15 +42,17 @@ disassembly=$("$objdump" -d --no-show-raw-insn "$probe" | awk '
   { print }')
 
 # The instructions of one function, as "mnemonic operands", one a line.
+# A branch's symbol goes, and with it hppa's link register after it
+# ("b,l 10380 <f>,rp").
 body() {
   awk -v head="<$1>:" '$2 == head { on = 1; next } on && NF == 0 { exit } on' <<<"$disassembly" |
-    cut -f2- | tr '\t' ' ' | sed 's/ *<[^>]*>$//; s/  */ /g'
+    cut -f2- | tr '\t' ' ' | sed 's/ *<[^>]*>\(,[a-z0-9]*\)*$//; s/  */ /g'
 }
 
 # The same with each instruction's address first, then a tab.
 addressed_body() {
   awk -v head="<$1>:" '$2 == head { on = 1; next } on && NF == 0 { exit } on' <<<"$disassembly" |
-    sed 's/^ *\([0-9a-f]*\):\t/\1\t/' | tr -s ' ' | sed 's/ *<[^>]*>$//; s/\t/ /2g'
+    sed 's/^ *\([0-9a-f]*\):\t/\1\t/' | tr -s ' ' | sed 's/ *<[^>]*>\(,[a-z0-9]*\)*$//; s/\t/ /2g'
 }
 
 # In "after" mode: every path from each RMW's end meets the marker first.
@@ -111,7 +114,7 @@ helper_check() {  # helper_check FUNCTION SAFE
     return 1
   fi
   awk -F'\t' -v end="$rmw_end" -v helper="$helper" -v retry="$retry" -v safe=" $2 " -v f="$1" \
-    -v branch="$branch" -v jump="$jump" -v leave="$leave" '
+    -v branch="$branch" -v jump="$jump" -v leave="$leave" -v delay="$delay_slots" '
     function target(i,   to) { to = code[i]; sub(/ @ .*/, "", to); sub(/.*[ ,]/, "", to); return to }
     function exit_unguarded(i, why) {
       printf "%s: a path from the entry %s at %s (%s) without a helper\n", f, why,
@@ -122,11 +125,12 @@ helper_check() {  # helper_check FUNCTION SAFE
     BEGIN { n = 0 }
     { address[n] = $1; code[n] = $2; index_of[$1] = n; ++n }
     END {
+      # The retry follows the call, after its delay slot where it has one.
       for (k = 0; k < n; ++k) if (code[k] ~ end) {
-        ++rmws
-        if (!(k + 1 < n && code[k + 1] ~ retry && (target(k + 1) in index_of) && index_of[target(k + 1)] <= k)) {
+        ++rmws; r = k + 1 + delay
+        if (!(r < n && code[r] ~ retry && (target(r) in index_of) && index_of[target(r)] <= k)) {
           printf "%s: the read-modify-write at %s is not made again when the helper did not store (%s follows)\n",
-            f, address[k], k + 1 < n ? code[k + 1] : "nothing"
+            f, address[k], r < n ? code[r] : "nothing"
           ++bad
         }
       }
@@ -137,7 +141,7 @@ helper_check() {  # helper_check FUNCTION SAFE
           if (i in seen) break
           seen[i] = 1
           if (code[i] ~ helper) break
-          if (code[i] ~ /^bl / && index(safe, " " target(i) " ")) break
+          if (code[i] ~ leave && index(safe, " " target(i) " ")) break
           if (code[i] ~ leave) { exit_unguarded(i, "leaves"); break }
           if (code[i] !~ branch && code[i] !~ jump) continue
           if (!(target(i) in index_of)) { exit_unguarded(i, "leaves"); break }
@@ -168,7 +172,8 @@ check() {
       seen+="$callee "
       functions+=("$callee")
     done < <(awk -v head="<${functions[$i]}>:" '$2 == head { on = 1; next } on && NF == 0 { exit } on' \
-      <<<"$disassembly" | grep -oE '<[^+>]+>$' | tr -d '<>' | grep -vE '^(\.L|\$L)' | sort -u || true)
+      <<<"$disassembly" | grep -oE '<[^+>]+>(,[a-z0-9]+)*$' | sed 's/,.*//' | tr -d '<>' |
+      grep -vE '^(\.L|\$L)' | sort -u || true)
     i=$((i + 1))
   done
   instructions=0

@@ -16,27 +16,41 @@
 # and with DELAY_SLOTS 1 the instruction after a branch runs on both ways,
 # and the one after a call before the callee.
 # No path goes on after a plain return or an indirect jump (END); a
-# conditional return goes on to the next instruction.
+# conditional return goes on to the next instruction.  An instruction writes
+# its first operand, unless FIRST_WRITTEN is other than "-": then only those
+# matching it do, and the others their last (alpha's operate format, "addq a, b, c").
+# A number is a constant loaded by "li" or "lda", or moved by "mov N, reg"
+# or "ldi N, reg", written in RADIX (hppa's objdump writes hexadecimal).
 # usage: syscall_registers.sh OBJDUMP HEADER SYSCALL CALL NO_WRITE NUMBER ARGUMENTS
-#          BRANCH JUMP END DELAY_SLOTS CALLS PROGRAM...
-#   HEADER: the machine's asm/unistd_64.h; SYSCALL, CALL, BRANCH, JUMP, END:
+#          BRANCH JUMP END DELAY_SLOTS FIRST_WRITTEN RADIX CALLS PROGRAM...
+#   HEADER: the machine's asm/unistd_64.h, or several, space-separated; SYSCALL, CALL, BRANCH, JUMP, END:
 #   extended regexes over "mnemonic operands"; NO_WRITE: the mnemonics whose
 #   first operand is read, not written (stores, compares, branches); NUMBER:
 #   the call number's register; ARGUMENTS: the argument registers in order;
+#   FIRST_WRITTEN: an extended regex over mnemonics, or "-"; RADIX: 10 or 16;
 #   CALLS: each call the programs make as name=arguments read, all
 #   space-separated.
 set -euo pipefail
 objdump=$1 header=$2 syscall=$3 call=$4 no_write=$5 number=$6 arguments=$7
-branch=$8 jump=$9 end=${10} delay_slots=${11} calls=${12}
-shift 12
+branch=$8 jump=$9 end=${10} delay_slots=${11} first_written=${12} radix=${13} calls=${14}
+shift 14
+[ "$first_written" != - ] || first_written=
 [ -n "$branch" ] && [ -n "$jump" ] && [ -n "$end" ] ||
   { echo "FAIL: the machine table gives no BRANCH, JUMP or END to follow the paths"; exit 1; }
-[ -r "$header" ] || { echo "SKIPPED: no $header: install the machine's linux-libc-dev"; exit 77; }
-# "number=name=arguments" for each call, its number from the kernel's header.
+read -ra headers <<<"$header"
+for file in "${headers[@]}"; do
+  [ -r "$file" ] || { echo "SKIPPED: no $file: install the machine's linux-libc-dev"; exit 77; }
+done
+# "number=name=arguments" for each call, its number from the kernel's
+# headers, through one alias (alpha's getpid is getxpid).
+number_of() {
+  awk -v name="__NR_$1" '$1 == "#define" && $2 == name { print $3 }' "${headers[@]}" | head -1
+}
 table=
 for entry in $calls; do
   name=${entry%%=*}
-  value=$(awk -v name="__NR_$name" '$1 == "#define" && $2 == name { print $3 }' "$header")
+  value=$(number_of "$name")
+  case $value in __NR_*) value=$(number_of "${value#__NR_}") ;; esac
   [ -n "$value" ] || { echo "FAIL: $header has no __NR_$name"; exit 1; }
   table+=" $value=$entry"
 done
@@ -46,27 +60,33 @@ for program in "$@"; do
   if ! "$objdump" -d --no-show-raw-insn "$program" |
     awk -v syscall="$syscall" -v call="$call" -v no_write="$no_write" -v number="$number" \
       -v arguments="$arguments" -v branch="$branch" -v jump="$jump" -v end="$end" -v delay="$delay_slots" \
+      -v first_written="$first_written" -v radix="$radix" \
       -v table="$table" -v program="${program##*/}" '
       BEGIN {
         count = split(arguments, argument, " ")
         entries = split(table, entry, " ")
         for (i = 1; i <= entries; ++i) {
           split(entry[i], field, "=")
+          if (radix == 16) field[1] = sprintf("%x", field[1])
           name[field[1]] = field[2]; reads[field[1]] = field[3]
         }
         for (i = 1; i <= count; ++i) { all_set = all_set "1"; first_set = first_set (i == 1 ? "1" : "0") }
       }
       # A state is one flag a register, set since the last call or not, then
       # "|" and the number register'"'"'s known constant.
-      function step(i, state,   flags, known, part, operands, operand, target, r) {
+      function step(i, state,   flags, known, part, operands, operand, target, r, written) {
         flags = substr(state, 1, count); known = substr(state, count + 2)
         if (code[i] ~ syscall || code[i] ~ call) return first_set "|"
         split(code[i], part, " ")
         if (part[1] ~ no_write) return state
         operands = substr(code[i], length(part[1]) + 2)
-        split(operands, operand, ",")
-        target = operand[1]
-        if (target == number) known = (part[1] == "li" ? operand[2] : "")
+        written = split(operands, operand, ",")
+        target = operand[first_written == "" || part[1] ~ first_written ? 1 : written]
+        if (target == number) {
+          known = ""
+          if ((part[1] == "li" || part[1] == "lda") && operand[2] ~ /^-?[0-9a-f]+$/) known = operand[2]
+          if ((part[1] == "mov" || part[1] == "ldi") && operand[1] ~ /^-?[0-9a-f]+$/) known = operand[1]
+        }
         for (r = 1; r <= count; ++r)
           if (target == argument[r]) flags = substr(flags, 1, r - 1) "1" substr(flags, r + 1)
         return flags "|" known

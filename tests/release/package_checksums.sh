@@ -2,11 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Makes every package of the build into a scratch folder and checks that each
 # has a SHA-256 checksum file beside it that sha256sum -c accepts, and that
-# the checksum catches a changed byte.  A machine without RPM_ARCH, a name in
-# RPM distributions, has no .rpm to expect.
-# Usage: package_checksums.sh CPACK BUILD_DIR [RPM_ARCH]
+# the checksum catches a changed byte.
+# Usage: package_checksums.sh CPACK BUILD_DIR RPM_ARCH
+#   RPM_ARCH: the machine's name in rpm, or "-" where there is to be no .rpm.
 set -euo pipefail
-cpack=$1 build=$2 rpm_arch=${3:-}
+cpack=$1 build=$2 rpm_arch=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$build" && timeout 300 "$cpack" -B "$work") >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
@@ -15,7 +15,11 @@ fail() { echo "FAIL: $*"; status=1; }
 cd "$work"
 expected=(*.tar.gz)
 command -v dpkg-deb >/dev/null && expected+=(*.deb)
-[ -z "$rpm_arch" ] || ! command -v rpmbuild >/dev/null || expected+=(*.rpm)
+if [ "$rpm_arch" = - ]; then
+  for package in *.rpm; do [ ! -e "$package" ] || fail "$package made for a machine rpm does not name"; done
+else
+  command -v rpmbuild >/dev/null && expected+=(*.rpm)
+fi
 for package in "${expected[@]}"; do
   [ -f "$package" ] || { fail "no package matches $package"; continue; }
   if [ ! -f "$package.sha256" ]; then

@@ -229,6 +229,21 @@ Observed observe_traced(const Launch& launch, const std::function<void()>& start
   return o;
 }
 
+// The host's errno for the emulator's "N (text)": N is the machine's own
+// number, which differs from the host's on some machines (alpha's EAGAIN is
+// 35), while the text is the host's message for the same error, read back
+// here into the host's number; N itself where no message matches.
+long host_errno(const std::string& logged) {
+  const auto open = logged.find(" (");
+  const auto close = logged.rfind(')');
+  if (open != std::string::npos && close != std::string::npos && close > open) {
+    const std::string text = logged.substr(open + 2, close - open - 2);
+    for (int e = 1; e < 256; ++e)
+      if (text == std::strerror(e)) return e;
+  }
+  return std::strtol(logged.c_str(), nullptr, 10);
+}
+
 // One line of the emulator's -strace log: "PID name(arg,arg,...) = result",
 // with " errno=N (text)" after a result of -1; exit_group has no result.
 void parse_log_line(const std::string& line, Observed& o) {
@@ -255,8 +270,7 @@ void parse_log_line(const std::string& line, Observed& o) {
   } else {
     c.result = std::strtol(line.c_str() + equals + 4, nullptr, 0);
     const auto err = line.find(" errno=", equals);
-    if (c.result == -1 && err != std::string::npos)
-      c.result = -std::strtol(line.c_str() + err + 7, nullptr, 10);
+    if (c.result == -1 && err != std::string::npos) c.result = -host_errno(line.substr(err + 7));
   }
   o.stream_calls.push_back(c);
 }

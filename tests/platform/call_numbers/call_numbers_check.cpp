@@ -44,12 +44,14 @@ static_assert(launch::sys::close == __NR_close, "close");
 static_assert(launch::sys::openat == __NR_openat, "openat");
 static_assert(launch::sys::pipe2 == __NR_pipe2, "pipe2");
 static_assert(launch::sys::dup3 == __NR_dup3, "dup3");
-// The launch init forks with clone3, or with fork where the kernel has no
-// clone3 (sparc's).
+// The launch init forks with clone3, or where the kernel has no clone3 with
+// sparc's fork or alpha's clone.
 #ifdef __NR_clone3
 static_assert(launch::sys::clone3 == __NR_clone3, "clone3");
-#else
+#elif defined(__sparc__)
 static_assert(launch::sys::fork == __NR_fork, "fork");
+#else
+static_assert(launch::sys::clone == __NR_clone, "clone");
 #endif
 static_assert(launch::sys::execve == __NR_execve, "execve");
 static_assert(launch::sys::wait4 == __NR_wait4, "wait4");
