@@ -43,9 +43,21 @@ function(greeting_architecture processor pointer_size prefix)
 endfunction()
 
 greeting_architecture("${CMAKE_SYSTEM_PROCESSOR}" "${CMAKE_SIZEOF_VOID_P}" GREETING)
-# The machine's own folder, which holds its start.S and machine.cmake; its
-# code's include path is its folders, then the generic one.
+# The machine's own folder, which holds its machine.cmake; its code's include
+# path is its folders, then the generic one.  Its start-up is the start.S of
+# the first of its folders that has one, as its probes' dirty_start.S is
+# under tests/platform/fixtures.
 list(GET GREETING_FOLDERS 0 GREETING_FOLDER)
+set(GREETING_START)
+set(GREETING_DIRTY_START)
+foreach(folder IN LISTS GREETING_FOLDERS)
+  if(NOT GREETING_START AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/../platform/${folder}/start.S)
+    set(GREETING_START ${folder}/start.S)
+  endif()
+  if(NOT GREETING_DIRTY_START AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/../tests/platform/fixtures/${folder}/dirty_start.S)
+    set(GREETING_DIRTY_START ${folder}/dirty_start.S)
+  endif()
+endforeach()
 # The compiler's own libraries the machine's code calls into, by name.
 set(GREETING_LIBRARIES ${greeting_LIBRARIES_${GREETING_ARCH}})
 

@@ -5,7 +5,13 @@
 # user-mode emulator that runs its programs on another machine; then the
 # budgets the tests hold an optimised build to, GCC's and Clang's: the
 # installed program's bytes, and the instructions of one run (callgrind's
-# count natively, qemu's log under emulation).  THREAD_CALL, where a machine
+# count natively, qemu's log under emulation).  A row without QEMU is a
+# machine qemu's user mode cannot run: its programs run under its kernel
+# alone (below), and the tests that would run them here report Skipped.
+# RPM, where RPM has no name for the machine, is left out, and so is the
+# .rpm.  FLAGS are options the machine's compilers need on every compile
+# and link, CMake's own checks included, where Debian's compiler for a
+# sibling serves it (s390's -m31).  THREAD_CALL, where a machine
 # has one, is the system call with which only the kernel can set its thread
 # pointer, which a run makes first.  POINTER is the size of a pointer in
 # bytes, 8 unless the row says 4.  OCI_VARIANTS, where OCI names the
@@ -15,7 +21,8 @@
 # the machine's baseline, names the processors the tests emulate: the whole
 # suite on the first, the programs that run the product on each other.  The
 # boots under the machine's real kernel (tests/kernel) take KERNEL, Debian's
-# kernel metapackage for DEB, or "source:NAME" for the kernel
+# kernel metapackage for DEB (PACKAGE:ARCHITECTURE where it comes from
+# another architecture's archive), or "source:NAME" for the kernel
 # tests/kernel/NAME.config builds from Debian's linux-source-6.1, which
 # several rows may share; SYSTEM, qemu's system-mode emulator (and, after
 # "=", its package); BOOT, its machine options, which give any firmware a
@@ -33,7 +40,7 @@ set(greeting_machines)
 macro(greeting_machine name)
   cmake_parse_arguments(greeting_row ""
     "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;POINTER;KERNEL;SYSTEM;CONSOLE"
-    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT;FOLDER;APPEND;LIBRARIES" ${ARGN})
+    "OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT;FOLDER;APPEND;LIBRARIES;FLAGS" ${ARGN})
   list(APPEND greeting_machines ${name})
   foreach(field KERNEL SYSTEM CONSOLE BOOT)
     if(NOT greeting_row_${field})
@@ -47,7 +54,7 @@ macro(greeting_machine name)
     set(greeting_row_FOLDER ${name})
   endif()
   foreach(field TRIPLE DEB OCI OCI_VARIANTS RPM ELF QEMU QEMU_CPUS THREAD_CALL POINTER RUNS_ON BYTES
-    STEPS KERNEL SYSTEM CONSOLE BOOT FOLDER APPEND LIBRARIES)
+    STEPS KERNEL SYSTEM CONSOLE BOOT FOLDER APPEND LIBRARIES FLAGS)
     set(greeting_${field}_${name} ${greeting_row_${field}})
   endforeach()
   # The machine's platforms in the image, by OCI's names: the architecture,
@@ -133,6 +140,22 @@ greeting_machine(ppc     TRIPLE powerpc-linux-gnu DEB powerpc RPM ppc   ELF 20  
   KERNEL source:ppc-pseries SYSTEM qemu-system-ppc64=qemu-system-ppc CONSOLE hvc1
   BOOT -M pseries -cpu power9 -chardev null,id=firmware -device spapr-vty,chardev=firmware
     -chardev stdio,id=console -device spapr-vty,chardev=console)
+# x32 is x86-64's ABI with 32-bit pointers: its own call numbers, and the
+# rest (start-up, thread pointer) from x86-64's folder.  qemu has no x32
+# user mode, and Debian's amd64 kernel runs x32 only when booted with
+# syscall.x32=y, so its programs run under that kernel alone.  s390 is 31-bit
+# ESA/390, built by s390x's compiler with -m31 (Clang 14 has no such
+# target): its own start-up and thread pointer, s390x's calls; qemu has no
+# 31-bit user mode either, and s390x's kernel runs it through COMPAT.
+# x32 measured @X32_MEASURED@; s390 @S390_MEASURED@.
+greeting_machine(x32     TRIPLE x86_64-linux-gnux32 DEB x32 ELF 62
+  FOLDER x32 x86_64 POINTER 4 BYTES 2000 2000 STEPS 400 400
+  KERNEL linux-image-amd64:amd64 SYSTEM qemu-system-x86_64=qemu-system-x86 CONSOLE ttyS1
+  BOOT -accel tcg -cpu max -M q35 -serial null -serial stdio APPEND no_timer_check syscall.x32=y)
+greeting_machine(s390    TRIPLE s390x-linux-gnu DEB s390 RPM s390 ELF 22 FLAGS -m31
+  FOLDER s390 s390x POINTER 4 BYTES 2000 2000 STEPS 400 400
+  KERNEL linux-image-s390x:s390x SYSTEM qemu-system-s390x=qemu-system-misc CONSOLE ttysclp0
+  BOOT -M s390-ccw-virtio -serial stdio)
 # armhf measured 1,052 / 1,188 bytes and 170 / 205 instructions; armel
 # 1,436 / 1,576 and 231 / 249 (its atomics and thread pointer are calls to
 # the kernel's helpers, whose instructions the log counts too).  One armel

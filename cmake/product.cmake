@@ -92,7 +92,7 @@ target_link_options(greeting_freestanding INTERFACE
 target_link_libraries(greeting_freestanding INTERFACE ${GREETING_LIBRARIES})
 
 add_library(greeting_platform OBJECT
-  platform/${GREETING_FOLDER}/start.S
+  platform/${GREETING_START}
   platform/entry.cpp
   platform/memory.cpp
   platform/print.cpp

@@ -10,7 +10,8 @@ set(GREETING_PACKAGER "${GREETING_MAINTAINER}" CACHE STRING
   "Packager named in the .rpm's header")
 
 find_program(GREETING_RPMBUILD rpmbuild)
-if(GREETING_RPMBUILD)
+# A machine RPM has no name for (x32) gets no .rpm.
+if(GREETING_RPMBUILD AND GREETING_RPM_ARCH)
   list(APPEND CPACK_GENERATOR RPM)
 endif()
 

@@ -14,3 +14,11 @@ set(CMAKE_SYSTEM_PROCESSOR ${GREETING_MACHINE})
 set(CMAKE_CROSSCOMPILING_EMULATOR ${greeting_QEMU_${GREETING_MACHINE}})
 # The product links no library; the compilers' own checks need not either.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+# The options a machine's compilers need on every compile and link (the
+# row's FLAGS), in the flags CMake's own checks use too: without them those
+# would see the sibling's pointer size.
+list(JOIN greeting_FLAGS_${GREETING_MACHINE} " " greeting_cross_flags)
+foreach(language C CXX ASM)
+  set(CMAKE_${language}_FLAGS_INIT "${greeting_cross_flags}")
+endforeach()
+set(CMAKE_EXE_LINKER_FLAGS_INIT "${greeting_cross_flags}")

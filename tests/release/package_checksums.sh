@@ -3,9 +3,11 @@
 # Makes every package of the build into a scratch folder and checks that each
 # has a SHA-256 checksum file beside it that sha256sum -c accepts, and that
 # the checksum catches a changed byte.
-# Usage: package_checksums.sh CPACK BUILD_DIR
+# Usage: package_checksums.sh CPACK BUILD_DIR RPM_ARCH
+#   RPM_ARCH: the machine's name in RPM, or - where RPM has none and the
+#   build makes no .rpm.
 set -euo pipefail
-cpack=$1 build=$2
+cpack=$1 build=$2 rpm_arch=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$build" && timeout 300 "$cpack" -B "$work") >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
@@ -14,7 +16,7 @@ fail() { echo "FAIL: $*"; status=1; }
 cd "$work"
 expected=(*.tar.gz)
 command -v dpkg-deb >/dev/null && expected+=(*.deb)
-command -v rpmbuild >/dev/null && expected+=(*.rpm)
+[ "$rpm_arch" = - ] || ! command -v rpmbuild >/dev/null || expected+=(*.rpm)
 for package in "${expected[@]}"; do
   [ -f "$package" ] || { fail "no package matches $package"; continue; }
   if [ ! -f "$package.sha256" ]; then

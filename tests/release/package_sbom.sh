@@ -4,10 +4,12 @@
 # it, as a user would: the program each package installs as bin/greeting
 # has the SHA-256 that the SBOM gives its file and that both statements
 # give as their subject.
-# Usage: package_sbom.sh CPACK BUILD_DIR STATEMENTS
+# Usage: package_sbom.sh CPACK BUILD_DIR STATEMENTS RPM_ARCH
 #   STATEMENTS: the prefix of the build's .spdx.json and .provenance.json.
+#   RPM_ARCH: the machine's name in RPM, or - where RPM has none and the
+#   build makes no .rpm.
 set -euo pipefail
-cpack=$1 build=$2 statements=$3
+cpack=$1 build=$2 statements=$3 rpm_arch=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -22,7 +24,9 @@ for kind in spdx provenance; do
 done
 packages=("$work"/packages/*.tar.gz)
 command -v dpkg-deb >/dev/null && packages+=("$work"/packages/*.deb)
-command -v rpm2cpio >/dev/null && command -v cpio >/dev/null && packages+=("$work"/packages/*.rpm)
+if [ "$rpm_arch" != - ] && command -v rpm2cpio >/dev/null && command -v cpio >/dev/null; then
+  packages+=("$work"/packages/*.rpm)
+fi
 for package in "${packages[@]}"; do
   [ -f "$package" ] || { fail "no package $package"; continue; }
   root=$work/root
