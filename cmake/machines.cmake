@@ -147,13 +147,17 @@ greeting_machine(ppc     TRIPLE powerpc-linux-gnu DEB powerpc RPM ppc   ELF 20  
 # ESA/390, built by s390x's compiler with -m31 (Clang 14 has no such
 # target): its own start-up and thread pointer, s390x's calls; qemu has no
 # 31-bit user mode either, and s390x's kernel runs it through COMPAT.
-# x32 measured @X32_MEASURED@; s390 @S390_MEASURED@.
+# With no user mode to count in, their instructions were counted once under
+# their kernels, from qemu's one-instruction log filtered to the program's
+# pages (and, on s390, to the problem state): x32 measured 1,020 / 1,080
+# bytes (GNU ld for both) and 151-152 / 148 instructions; s390 1,168 bytes and
+# 178 instructions, GCC's alone.
 greeting_machine(x32     TRIPLE x86_64-linux-gnux32 DEB x32 ELF 62
-  FOLDER x32 x86_64 POINTER 4 BYTES 2000 2000 STEPS 400 400
+  FOLDER x32 x86_64 POINTER 4 BYTES 1036 1096 STEPS 155 151
   KERNEL linux-image-amd64:amd64 SYSTEM qemu-system-x86_64=qemu-system-x86 CONSOLE ttyS1
   BOOT -accel tcg -cpu max -M q35 -serial null -serial stdio APPEND no_timer_check syscall.x32=y)
 greeting_machine(s390    TRIPLE s390x-linux-gnu DEB s390 RPM s390 ELF 22 FLAGS -m31
-  FOLDER s390 s390x POINTER 4 BYTES 2000 2000 STEPS 400 400
+  FOLDER s390 s390x POINTER 4 BYTES 1184 STEPS 182
   KERNEL linux-image-s390x:s390x SYSTEM qemu-system-s390x=qemu-system-misc CONSOLE ttysclp0
   BOOT -M s390-ccw-virtio -serial stdio)
 # armhf measured 1,052 / 1,188 bytes and 170 / 205 instructions; armel
