@@ -53,7 +53,7 @@ if(greeting_host IN_LIST greeting_RUNS_ON_${GREETING_MACHINE})
     set(greeting_cross_native ON)
     message(STATUS "${GREETING_MACHINE}'s programs run natively here: the tests run them without ${greeting_cross_QEMU}")
   else()
-    message(STATUS "${GREETING_MACHINE}'s control program does not run natively here (${ran})")
+    message(STATUS "${GREETING_MACHINE}'s control program does not run natively here (${ran}): ${greeting_cross_QEMU} runs the tests")
   endif()
 endif()
 
