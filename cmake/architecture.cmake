@@ -43,8 +43,8 @@ function(greeting_architecture processor pointer_size prefix)
 endfunction()
 
 greeting_architecture("${CMAKE_SYSTEM_PROCESSOR}" "${CMAKE_SIZEOF_VOID_P}" GREETING)
-# The machine's own folder, which holds its start.S and machine.cmake; its
-# code's include path is its folders, then the generic one.
+# The machine's own folder, which holds its machine.cmake; its code's include
+# path is its folders, then the generic one.
 list(GET GREETING_FOLDERS 0 GREETING_FOLDER)
 # The compiler's own libraries the machine's code calls into, by name.
 set(GREETING_LIBRARIES ${greeting_LIBRARIES_${GREETING_ARCH}})

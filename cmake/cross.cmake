@@ -9,8 +9,14 @@ include(ExternalProject)
 # The machine comes from the table through GREETING_MACHINE, which the
 # toolchain file reads too; its pointer size is the one its row gives.
 greeting_architecture("${GREETING_MACHINE}" "${greeting_POINTER_${GREETING_MACHINE}}" greeting_cross)
-find_program(GREETING_EMULATOR ${greeting_cross_QEMU})
-if(NOT GREETING_EMULATOR)
+# A machine with no emulator (the row names none) runs its programs natively
+# where the host allows it, else under its own kernel alone (tests/kernel):
+# greeting_runs_nowhere then says why the tests that run them here skip.
+set(greeting_runs_nowhere)
+if(greeting_cross_QEMU)
+  find_program(GREETING_EMULATOR ${greeting_cross_QEMU})
+endif()
+if(greeting_cross_QEMU AND NOT GREETING_EMULATOR)
   # Name the route too: the package alone leaves the reader to find the rest.
   message(FATAL_ERROR "${greeting_cross_QEMU} not found: the ${GREETING_MACHINE} presets run their "
     "tests under it; install it with: bash tools/install-packages cross")
@@ -51,6 +57,11 @@ if(greeting_host IN_LIST greeting_RUNS_ON_${GREETING_MACHINE})
   endif()
 endif()
 
+if(NOT greeting_cross_QEMU AND NOT greeting_cross_native)
+  set(greeting_runs_nowhere "qemu has no user mode for ${GREETING_MACHINE}: its programs run under its own kernel alone, in the boots labelled kernel")
+  message(STATUS "${GREETING_MACHINE}: ${greeting_runs_nowhere}")
+endif()
+
 # The thread tests of a machine the host may run natively are linked
 # statically: natively, the host's dynamic loader is not the machine's, and
 # under qemu-i386 (7.2) a dynamically linked program hangs in its first
@@ -82,7 +93,7 @@ ExternalProject_Add(greeting_cross
 set(GREETING_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
   "GoogleTest's sources, built with the cross compilers for the thread tests")
 set(greeting_thread_test_dir)
-if(BUILD_TESTING AND EXISTS ${GREETING_GOOGLETEST_SOURCE}/CMakeLists.txt)
+if(BUILD_TESTING AND NOT greeting_runs_nowhere AND EXISTS ${GREETING_GOOGLETEST_SOURCE}/CMakeLists.txt)
   set(greeting_thread_test_dir ${CMAKE_BINARY_DIR}/threads)
   ExternalProject_Add(greeting_cross_threads
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/tests/platform/threads

@@ -7,14 +7,19 @@
 # then the
 # budgets the tests hold an optimised build to, GCC's and Clang's: the
 # installed program's bytes, and the instructions of one run (callgrind's
-# count natively, qemu's log under emulation).  THREAD_CALL, where a machine
+# count natively, qemu's log under emulation).  A row without QEMU is a
+# machine qemu's user mode cannot run: its programs run under its kernel
+# alone (below), and the tests that would run them here report Skipped.
+# RPM, where RPM has no name for the machine, is left out, and so is the
+# .rpm.  THREAD_CALL, where a machine
 # has one, is the system call with which only the kernel can set its thread
 # pointer, which a run makes first; THREAD_READ, where the program reads
 # the thread pointer from a copy of its own, the call that reads the
 # kernel's (a debugger's view), which a probe holds to the copy.  POINTER is the size of a pointer in
 # bytes, 8 unless the row says 4.  FLAGS, where the machine's compilers
-# default to another ABI of the same family, are the options that choose its
-# own, given to every compile and link, CMake's checks of the compilers too.
+# default to another ABI of the same family (n32, s390's 31 bits, sparc's
+# V8+), are the options that choose its own, given to every compile and
+# link, CMake's checks of the compilers too.
 # ELF_FLAGS, where e_flags says how a program was built, is a mask and the
 # value the program's e_flags must have under it, and the ELF ABI version
 # where it is not 0.  OCI_VARIANTS, where OCI
@@ -197,6 +202,26 @@ greeting_machine(ppc     TRIPLE powerpc-linux-gnu DEB powerpc RPM ppc   ELF 20  
   KERNEL source:ppc-pseries SYSTEM qemu-system-ppc64=qemu-system-ppc CONSOLE hvc1
   BOOT -M pseries -cpu power9 -chardev null,id=firmware -device spapr-vty,chardev=firmware
     -chardev stdio,id=console -device spapr-vty,chardev=console)
+# x32 is x86-64's ABI with 32-bit pointers: its own call numbers, and the
+# rest (start-up, thread pointer) from x86-64's folder.  qemu has no x32
+# user mode, and Debian's amd64 kernel runs x32 only when booted with
+# syscall.x32=y, so its programs run under that kernel alone.  s390 is 31-bit
+# ESA/390, built by s390x's compiler with -m31 (Clang 14 has no such
+# target): its own start-up and thread pointer, s390x's calls; qemu has no
+# 31-bit user mode either, and s390x's kernel runs it through COMPAT.
+# With no user mode to count in, their instructions were counted once under
+# their kernels, from qemu's one-instruction log filtered to the program's
+# pages (and, on s390, to the problem state): x32 measured 1,020 / 1,080
+# bytes (GNU ld for both) and 151-152 / 148 instructions; s390 1,168 bytes and
+# 178 instructions, GCC's alone.
+greeting_machine(x32     TRIPLE x86_64-linux-gnux32 DEB x32 ELF 62
+  FOLDER x32 x86_64 POINTER 4 BYTES 1036 1096 STEPS 155 151
+  KERNEL linux-image-amd64:amd64 SYSTEM qemu-system-x86_64=qemu-system-x86 CONSOLE ttyS1
+  BOOT -accel tcg -cpu max -M q35 -serial null -serial stdio APPEND no_timer_check syscall.x32=y)
+greeting_machine(s390    TRIPLE s390x-linux-gnu DEB s390 RPM s390 ELF 22 FLAGS -m31
+  FOLDER s390 s390x POINTER 4 BYTES 1184 STEPS 182
+  KERNEL linux-image-s390x:s390x SYSTEM qemu-system-s390x=qemu-system-misc CONSOLE ttysclp0
+  BOOT -M s390-ccw-virtio -serial stdio)
 # armhf measured 1,052 / 1,188 bytes and 170 / 205 instructions; armel
 # 1,436 / 1,576 and 231 / 249 (its atomics and thread pointer are calls to
 # the kernel's helpers, whose instructions the log counts too).  One armel
@@ -266,7 +291,7 @@ greeting_machine(sparc   TRIPLE sparc64-linux-gnu FLAGS -m32 -mcpu=ultrasparc DE
 # preset; nor has m68k, whose kernel runs one processor, in order, and whose
 # compilers emit no fence.  Any other machine without a row fails to
 # configure: the check cannot read it yet.
-set(greeting_total_order x86_64 i686 s390x m68k)
+set(greeting_total_order x86_64 x32 i686 s390x s390 m68k)
 set(greeting_rmw_end_aarch64 "^(stl?xr|cas[al]*|swp[al]*|ld(add|clr|set|eor)[al]*) ")
 set(greeting_acquire_aarch64 "^(ldaxr|casa|casal|swpa|swpal|ld(add|clr|set|eor)al?) ")
 set(greeting_release_aarch64 "^(stlxr|casa?l|swpa?l|ld(add|clr|set|eor)a?l) ")
@@ -381,7 +406,7 @@ set(greeting_hosted_no_pie_sparc64 Clang)
 # plain return or an indirect jump (greeting_syscall_end).
 # The other machines' kernels keep every argument register, and are listed
 # here: a machine in neither fails to configure its check.
-set(greeting_argument_keeping_machines x86_64 aarch64 riscv64 s390x mips64el mips64 mipsel mips
+set(greeting_argument_keeping_machines x86_64 x32 aarch64 riscv64 s390x s390 mips64el mips64 mipsel mips
   mipsn32el mipsn32 mipsisa32r6el mipsisa64r6el i686 armhf armel m68k sparc64 sparc)
 set(greeting_syscall_ppc64le "^sc$")
 # A call through the count register (bctrl, and its conditional forms)

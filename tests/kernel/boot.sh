@@ -6,7 +6,7 @@
 #     an environment on the kernel's command line; each boot must show
 #     "Hello World!" once, on the line right before the panic that says init
 #     ended with status 0.
-#   launch: the launch init is /init, with the program and the two probes
+#   launch: the launch init is /init, with the program and the probes
 #     beside it; every case it runs must print its "ok" line.
 # Either way qemu must exit by itself within the deadline.  Skips when the
 # kernel's set-up found no kernel.
@@ -30,6 +30,10 @@ deadline=${GREETING_BOOT_DEADLINE:-180}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The launch init's children beside the program, each a case of its own.
+probes="syscall_probe lock_probe tls_probe_dirty tls_small_probe_dirty lock_probe_dirty
+  tls_word_probe_dirty tls_full_probe_dirty tls_full_plus_one_probe_dirty"
+
 # newc, owned by 0:0, every time 0, in a fixed order: the same bytes on
 # every run.  Debian's kernels bring a /dev/console of their own.
 root=$work/root
@@ -43,7 +47,7 @@ case $mode in
     mknod "$root/dev/full" c 1 7
     cp "$probe_dir/launch_init" "$root/init"
     cp "$program" "$root/greeting"
-    cp "$probe_dir/syscall_probe" "$probe_dir/lock_probe" "$root/"
+    for probe in $probes; do cp "$probe_dir/$probe" "$root/"; done
     ;;
   *) echo "boot.sh: unknown mode $mode" >&2; exit 2 ;;
 esac
@@ -105,8 +109,7 @@ case $mode in
   launch)
     boot launch ""
     log=$work/launch.log
-    for name in stderr_pipe stderr_closed stderr_reader_gone file_size_limit dev_full \
-      syscall_probe lock_probe; do
+    for name in stderr_pipe stderr_closed stderr_reader_gone file_size_limit dev_full $probes; do
       grep -qx "launch: $name ok" "$log" || fail launch "no \"launch: $name ok\" line"
     done
     grep -q '^launch: .* FAIL' "$log" && fail launch "a case failed: $(grep '^launch: .* FAIL' "$log" | head -3)"

@@ -4,7 +4,9 @@
 # gets: the executable within its size budget, with no compiler banner,
 # writing exactly the greeting line; the manual page, the license and the
 # history beside it.
-# Usage: installed_size.sh CMAKE BUILD_DIR MAX_BYTES [EMULATOR...]
+# Usage: installed_size.sh CMAKE BUILD_DIR MAX_BYTES [EMULATOR...|none]
+# (none: the machine's programs run under its own kernel alone, whose boots
+# prove the run)
 set -euo pipefail
 cmake=$1 build=$2 max=$3
 shift 3
@@ -32,12 +34,16 @@ fi
 # Bytes, not $(...): command substitution would drop a trailing line feed or
 # NUL and so hide a wrong line end.
 printf 'Hello World!\n' >"$prefix/expected"
-run_status=0
-timeout 10 "$@" "$program" 2>"$prefix/err" >"$prefix/out" </dev/null || run_status=$?
-[ "$run_status" -eq 0 ] || fail "the installed program exited with status $run_status"
-cmp -s "$prefix/err" "$prefix/expected" ||
-  fail "the installed program wrote $(od -An -c "$prefix/err" | tr -s ' ') to standard error"
-[ ! -s "$prefix/out" ] || fail "the installed program wrote to standard output"
+if [ "${1:-}" = none ]; then
+  echo "not run here: the boots under the machine's own kernel run it"
+else
+  run_status=0
+  timeout 10 "$@" "$program" 2>"$prefix/err" >"$prefix/out" </dev/null || run_status=$?
+  [ "$run_status" -eq 0 ] || fail "the installed program exited with status $run_status"
+  cmp -s "$prefix/err" "$prefix/expected" ||
+    fail "the installed program wrote $(od -An -c "$prefix/err" | tr -s ' ') to standard error"
+  [ ! -s "$prefix/out" ] || fail "the installed program wrote to standard output"
+fi
 # A build-id note, there when the build asks for one, may come on top: its
 # bytes, a program header and a section header (64-bit ELF), its name and
 # the padding that realigns what follows it.

@@ -9,9 +9,9 @@
 # override, such as a stack protector, builds the same bytes twice but a
 # program that dies).
 # Usage: reproducible_build.sh CMAKE CPACK SOURCE_DIR CONFIGURE_ARGUMENT...
-#          -- [EMULATOR...]
+#          -- [EMULATOR...|none]
 # (the compilers, or the toolchain file of another machine; what runs that
-# machine's programs here)
+# machine's programs here, none where only its own kernel does)
 set -euo pipefail
 cmake=$1 cpack=$2 source=$3
 shift 3
@@ -64,9 +64,13 @@ echo "build-id note asked for: $asked, carried: $carries"
 # Bytes, not $(...), which would drop a trailing line feed.
 printf 'Hello World!\n' >"$work/expected"
 run_status=0
-timeout 10 "$@" "$work/a/build/installed/bin/greeting" 2>"$work/err" >"$work/out" </dev/null ||
-  run_status=$?
-if [ "$run_status" -ne 0 ] || ! cmp -s "$work/err" "$work/expected" || [ -s "$work/out" ]; then
+if [ "${1:-}" != none ]; then
+  timeout 10 "$@" "$work/a/build/installed/bin/greeting" 2>"$work/err" >"$work/out" </dev/null ||
+    run_status=$?
+fi
+if [ "${1:-}" = none ]; then
+  echo "the program is not run here: the boots under the machine's own kernel run it"
+elif [ "$run_status" -ne 0 ] || ! cmp -s "$work/err" "$work/expected" || [ -s "$work/out" ]; then
   echo "FAIL: the program exited with status $run_status, wrote $(wc -c <"$work/err") bytes to" \
     "standard error ($(od -An -c "$work/err" | tr -s ' ')) and $(wc -c <"$work/out") to standard output"
   status=1
