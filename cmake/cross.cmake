@@ -73,14 +73,18 @@ ExternalProject_Add(greeting_cross
   INSTALL_COMMAND ""
   USES_TERMINAL_BUILD ON)
 
-# The print lock's thread tests, hosted programs for the other machine
-# (tests/platform/threads), with a GoogleTest built from its sources by the same
-# compilers.
+# The print lock's thread programs, hosted programs for the other machine
+# (tests/platform/threads): the thread tests, with a GoogleTest built from its
+# sources by the same compilers, and the contention probe of the boots.
 set(GREETING_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
   "GoogleTest's sources, built with the cross compilers for the thread tests")
 set(greeting_thread_test_dir)
-if(BUILD_TESTING AND EXISTS ${GREETING_GOOGLETEST_SOURCE}/CMakeLists.txt)
-  set(greeting_thread_test_dir ${CMAKE_BINARY_DIR}/threads)
+set(greeting_contention_probe)
+if(BUILD_TESTING)
+  if(EXISTS ${GREETING_GOOGLETEST_SOURCE}/CMakeLists.txt)
+    set(greeting_thread_test_dir ${CMAKE_BINARY_DIR}/threads)
+  endif()
+  set(greeting_contention_probe ${CMAKE_BINARY_DIR}/threads/print_lock_contention_probe)
   ExternalProject_Add(greeting_cross_threads
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/tests/platform/threads
     BINARY_DIR ${greeting_thread_test_dir}
