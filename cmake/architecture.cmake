@@ -51,6 +51,10 @@ set(GREETING_LIBRARIES ${greeting_LIBRARIES_${GREETING_ARCH}})
 
 set(greeting_arch_compile_options)
 set(greeting_arch_link_options)
+# Options every program for the machine needs, the hosted thread programs'
+# too (tests/platform/threads), where its kernel refuses what the compiler
+# would otherwise emit.
+set(greeting_arch_hosted_options)
 # Code-generation options of the machine's own, which also reach GCC's link
 # line, where -flto compiles again (cmake/product.cmake).
 set(greeting_arch_codegen_options)

@@ -87,22 +87,29 @@ ExternalProject_Add(greeting_cross
   INSTALL_COMMAND ""
   USES_TERMINAL_BUILD ON)
 
-# The print lock's thread tests, hosted programs for the other machine
-# (tests/platform/threads), with a GoogleTest built from its sources by the same
-# compilers.
+# The print lock's thread programs, hosted programs for the other machine
+# (tests/platform/threads): the thread tests, with a GoogleTest built from its
+# sources by the same compilers, and the contention probe of the boots.
 set(GREETING_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
   "GoogleTest's sources, built with the cross compilers for the thread tests")
 set(greeting_thread_test_dir)
-if(BUILD_TESTING AND NOT greeting_runs_nowhere AND EXISTS ${GREETING_GOOGLETEST_SOURCE}/CMakeLists.txt)
-  set(greeting_thread_test_dir ${CMAKE_BINARY_DIR}/threads)
+set(greeting_contention_probe)
+if(BUILD_TESTING)
+  # The thread tests only where something here runs them; the contention
+  # probe for every machine, since its kernel's boots run it.
+  if(NOT greeting_runs_nowhere AND EXISTS ${GREETING_GOOGLETEST_SOURCE}/CMakeLists.txt)
+    set(greeting_thread_test_dir ${CMAKE_BINARY_DIR}/threads)
+  endif()
+  set(greeting_contention_probe ${CMAKE_BINARY_DIR}/threads/print_lock_contention_probe)
   ExternalProject_Add(greeting_cross_threads
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/tests/platform/threads
-    BINARY_DIR ${greeting_thread_test_dir}
+    BINARY_DIR ${CMAKE_BINARY_DIR}/threads
     CMAKE_GENERATOR ${CMAKE_GENERATOR}
     CMAKE_ARGS --toolchain ${GREETING_CROSS_TOOLCHAIN} -DGREETING_MACHINE=${GREETING_MACHINE}
       -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
       -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
       -DGREETING_GOOGLETEST_SOURCE=${GREETING_GOOGLETEST_SOURCE}
+      -DGREETING_THREAD_TESTS=$<BOOL:${greeting_thread_test_dir}>
       -DGREETING_TEST_COMPILER_LAUNCHER=${GREETING_TEST_COMPILER_LAUNCHER}
       -DGREETING_THREADS_STATIC=${greeting_threads_static}
     BUILD_ALWAYS ON

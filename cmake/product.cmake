@@ -204,6 +204,7 @@ set(greeting_test_triple ${GREETING_TRIPLE})
 set(greeting_test_compiler ${CMAKE_CXX_COMPILER_ID})
 set(greeting_test_depends greeting ${greeting_probes})
 set(greeting_probe_dir ${CMAKE_BINARY_DIR}/tests/platform/fixtures)
+set(greeting_contention_probe ${CMAKE_BINARY_DIR}/tests/platform/print_lock_contention_probe)
 set(greeting_emulator)
 set(greeting_configure_args -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
   -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})

@@ -6,15 +6,18 @@
 #     an environment on the kernel's command line; each boot must show
 #     "Hello World!" once, on the line right before the panic that says init
 #     ended with status 0.
-#   launch: the launch init is /init, with the program and the probes
-#     beside it; every case it runs must print its "ok" line.
+#   launch: the launch init is /init, with the program, the probes and the
+#     print lock's contention probe beside it; every case it runs must
+#     print its "ok" line.  Where the machine has no contention probe, for
+#     want of a static C library, CONTENTION_PROBE.skip says why: the other
+#     cases must still pass, and the test then skips with that reason.
 # Either way qemu must exit by itself within the deadline.  Skips when the
 # kernel's set-up found no kernel.
-# Usage: boot.sh MODE KERNEL CONSOLE PROGRAM PROBE_DIR [KERNEL_OPTION...]
-#          -- QEMU [OPTION...]
+# Usage: boot.sh MODE KERNEL CONSOLE PROGRAM PROBE_DIR CONTENTION_PROBE
+#          [KERNEL_OPTION...] -- QEMU [OPTION...]
 set -euo pipefail
-mode=$1 kernel=$2 console=$3 program=$4 probe_dir=$5
-shift 5
+mode=$1 kernel=$2 console=$3 program=$4 probe_dir=$5 contention_probe=$6
+shift 6
 # The machine's own options for the kernel's command line: x86's
 # no_timer_check, so that a busy host's slow emulated timer is not taken for
 # a broken IO-APIC, which the kernel panics over.
@@ -48,6 +51,15 @@ case $mode in
     cp "$probe_dir/launch_init" "$root/init"
     cp "$program" "$root/greeting"
     for probe in $probes; do cp "$probe_dir/$probe" "$root/"; done
+    contention_skip=
+    if [ -f "$contention_probe" ]; then
+      cp "$contention_probe" "$root/"
+    elif [ -f "$contention_probe.skip" ]; then
+      contention_skip=$(cat "$contention_probe.skip")
+    else
+      echo "boot.sh: neither $contention_probe nor its .skip note was built" >&2
+      exit 1
+    fi
     ;;
   *) echo "boot.sh: unknown mode $mode" >&2; exit 2 ;;
 esac
@@ -109,7 +121,14 @@ case $mode in
   launch)
     boot launch ""
     log=$work/launch.log
-    for name in stderr_pipe stderr_closed stderr_reader_gone file_size_limit dev_full $probes; do
+    names=(stderr_pipe stderr_closed stderr_reader_gone file_size_limit dev_full $probes)
+    if [ -z "$contention_skip" ]; then
+      names+=(print_lock_contention)
+    else
+      grep -qx "launch: print_lock_contention skipped: not in the initramfs" "$log" ||
+        fail launch "the contention probe was left out, but the launch init did not skip its case"
+    fi
+    for name in "${names[@]}"; do
       grep -qx "launch: $name ok" "$log" || fail launch "no \"launch: $name ok\" line"
     done
     grep -q '^launch: .* FAIL' "$log" && fail launch "a case failed: $(grep '^launch: .* FAIL' "$log" | head -3)"
@@ -119,4 +138,8 @@ case $mode in
     ;;
 esac
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
+if [ -n "${contention_skip:-}" ]; then
+  echo "SKIPPED: every other launch case passed; the print lock's contention case: $contention_skip"
+  exit 77
+fi
 echo "all checks passed"
