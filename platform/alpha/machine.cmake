@@ -8,3 +8,6 @@
 set(greeting_arch_codegen_options -msmall-text -G0)
 add_compile_options("$<$<COMPILE_LANGUAGE:ASM>:-G0>")
 set(greeting_arch_link_options -Wl,-T,${CMAKE_CURRENT_LIST_DIR}/readonly.ld)
+# Debian 12's static C library for alpha makes programs that die before
+# main, a bare puts among them, so the boots have no contention probe here.
+set(greeting_static_programs_fail "Debian 12's static C library for alpha makes programs that die before main (a bare puts among them)")

@@ -20,6 +20,8 @@ chmod 0755 "$work"
 home=$work/home
 clone=$home/greeting
 mkdir -p "$home" "$work/sudo" "$work/apt"
+# The user must reach the stand-ins whatever the umask the test runs under.
+chmod 0755 "$work/sudo" "$work/apt"
 chown "$user:$user" "$home"
 status=0
 
