@@ -79,7 +79,8 @@ ExternalProject_Add(greeting_cross
 set(GREETING_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
   "GoogleTest's sources, built with the cross compilers for the thread tests")
 set(greeting_thread_test_dir)
-if(BUILD_TESTING AND EXISTS ${GREETING_GOOGLETEST_SOURCE}/CMakeLists.txt)
+if(BUILD_TESTING AND NOT greeting_NO_C_LIBRARY_${GREETING_MACHINE}
+    AND EXISTS ${GREETING_GOOGLETEST_SOURCE}/CMakeLists.txt)
   set(greeting_thread_test_dir ${CMAKE_BINARY_DIR}/threads)
   ExternalProject_Add(greeting_cross_threads
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/tests/platform/threads

@@ -2,11 +2,12 @@
 # SPDX-License-Identifier: MIT
 # Makes every package of the build into a scratch folder and checks that each
 # has a SHA-256 checksum file beside it that sha256sum -c accepts, and that
-# the checksum catches a changed byte.  A machine without RPM_ARCH, a name in
-# RPM distributions, has no .rpm to expect.
-# Usage: package_checksums.sh CPACK BUILD_DIR [RPM_ARCH]
+# the checksum catches a changed byte.  A machine without DEB_ARCH ("-") or
+# RPM_ARCH, a name in Debian or in RPM distributions, has no .deb or .rpm to
+# expect.
+# Usage: package_checksums.sh CPACK BUILD_DIR DEB_ARCH|- [RPM_ARCH]
 set -euo pipefail
-cpack=$1 build=$2 rpm_arch=${3:-}
+cpack=$1 build=$2 deb_arch=$3 rpm_arch=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 (cd "$build" && timeout 300 "$cpack" -B "$work") >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
@@ -14,7 +15,7 @@ status=0
 fail() { echo "FAIL: $*"; status=1; }
 cd "$work"
 expected=(*.tar.gz)
-command -v dpkg-deb >/dev/null && expected+=(*.deb)
+[ "$deb_arch" = - ] || ! command -v dpkg-deb >/dev/null || expected+=(*.deb)
 [ -z "$rpm_arch" ] || ! command -v rpmbuild >/dev/null || expected+=(*.rpm)
 for package in "${expected[@]}"; do
   [ -f "$package" ] || { fail "no package matches $package"; continue; }
