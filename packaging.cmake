@@ -39,7 +39,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_GENERATOR TGZ)
 find_program(GREETING_DPKG_DEB dpkg-deb)
-if(GREETING_DPKG_DEB)
+if(GREETING_DPKG_DEB AND GREETING_DEB_ARCH)
   list(APPEND CPACK_GENERATOR DEB)
   # The .deb is rebuilt (cmake/repack.cmake) by the dpkg-deb found here, not
   # by whichever the PATH names when CPack runs, which may have none.

@@ -95,12 +95,19 @@ set(GREETING_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
 set(greeting_thread_test_dir)
 set(greeting_contention_probe)
 if(BUILD_TESTING)
+  set(greeting_contention_probe ${CMAKE_BINARY_DIR}/threads/print_lock_contention_probe)
+endif()
+if(BUILD_TESTING AND greeting_NO_C_LIBRARY_${GREETING_MACHINE})
+  # Neither the thread tests nor the boots' contention probe can be linked:
+  # the note is the boots' reason to skip that case.
+  file(WRITE ${greeting_contention_probe}.skip
+    "Debian has no C library for ${GREETING_MACHINE}, which the contention probe links with")
+elseif(BUILD_TESTING)
   # The thread tests only where something here runs them; the contention
   # probe for every machine, since its kernel's boots run it.
   if(NOT greeting_runs_nowhere AND EXISTS ${GREETING_GOOGLETEST_SOURCE}/CMakeLists.txt)
     set(greeting_thread_test_dir ${CMAKE_BINARY_DIR}/threads)
   endif()
-  set(greeting_contention_probe ${CMAKE_BINARY_DIR}/threads/print_lock_contention_probe)
   ExternalProject_Add(greeting_cross_threads
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/tests/platform/threads
     BINARY_DIR ${CMAKE_BINARY_DIR}/threads

@@ -42,7 +42,8 @@
 # the folders under platform/ (and tests/platform/fixtures/) its code comes
 # from, the first one's files shadowing the next's: byte-order twins name one
 # folder, and an ABI of its own names its folder before the one it shares the
-# rest with.  LIBRARIES names what the compiler's own library must bring to
+# rest with.  NO_C_LIBRARY marks a machine Debian has no C library for,
+# whose hosted thread programs cannot be built.  LIBRARIES names what the compiler's own library must bring to
 # the link, where the compiler calls helpers of its own.  FLAGS, where the
 # triple's compilers make code for several machines, are the compile
 # options that choose this one, in every language and on the link.  The
@@ -50,7 +51,7 @@
 # machines.
 set(greeting_machines)
 macro(greeting_machine name)
-  cmake_parse_arguments(greeting_row ""
+  cmake_parse_arguments(greeting_row "NO_C_LIBRARY"
     "TRIPLE;DEB;OCI;RPM;ELF;QEMU;THREAD_CALL;THREAD_READ;POINTER;KERNEL;SYSTEM;CONSOLE"
     "FLAGS;ELF_FLAGS;OCI_VARIANTS;QEMU_CPUS;RUNS_ON;BYTES;STEPS;BOOT;FOLDER;APPEND;LIBRARIES" ${ARGN})
   list(APPEND greeting_machines ${name})
@@ -65,6 +66,7 @@ macro(greeting_machine name)
   if(NOT greeting_row_FOLDER)
     set(greeting_row_FOLDER ${name})
   endif()
+  set(greeting_NO_C_LIBRARY_${name} ${greeting_row_NO_C_LIBRARY})
   foreach(field TRIPLE FLAGS DEB OCI OCI_VARIANTS RPM ELF ELF_FLAGS QEMU QEMU_CPUS THREAD_CALL THREAD_READ POINTER RUNS_ON BYTES
     STEPS KERNEL SYSTEM CONSOLE BOOT FOLDER APPEND LIBRARIES)
     set(greeting_${field}_${name} ${greeting_row_${field}})
@@ -99,6 +101,18 @@ greeting_machine(aarch64 TRIPLE aarch64-linux-gnu DEB arm64   OCI arm64   RPM aa
   BOOT -M virt -cpu cortex-a57 -serial stdio)
 greeting_machine(riscv64 TRIPLE riscv64-linux-gnu DEB riscv64 OCI riscv64 RPM riscv64 ELF 243 QEMU qemu-riscv64
   BYTES 1384 1448 STEPS 152 180
+  KERNEL source:riscv64-virt SYSTEM qemu-system-riscv64=qemu-system-misc CONSOLE ttyS0
+  BOOT -M virt -serial stdio)
+# riscv32 is built by the riscv64 compilers with FLAGS (rv32imac, ilp32: no
+# floating point) and boots under riscv64's kernel, whose COMPAT runs 32-bit
+# programs.  Its call table lacks the calls of 32-bit time (futex is
+# futex_time64's number), and its thread pointer's word is 4 bytes; it
+# shares riscv64's instruction, registers and start-up.  Debian, RPM and OCI
+# have no name for it: its package is the tarball alone.  It measured
+# 1,040 / 1,148 bytes and 145 / 176 instructions.
+greeting_machine(riscv32 TRIPLE riscv64-linux-gnu FLAGS -march=rv32imac -mabi=ilp32 ELF 243
+  ELF_FLAGS 0x1f 0x1 QEMU qemu-riscv32
+  FOLDER riscv32 riscv64 POINTER 4 NO_C_LIBRARY BYTES 1056 1164 STEPS 148 180
   KERNEL source:riscv64-virt SYSTEM qemu-system-riscv64=qemu-system-misc CONSOLE ttyS0
   BOOT -M virt -serial stdio)
 greeting_machine(ppc64le TRIPLE powerpc64le-linux-gnu DEB ppc64el OCI ppc64le RPM ppc64le ELF 21 QEMU qemu-ppc64le
@@ -298,6 +312,10 @@ set(greeting_release_aarch64 "^(stlxr|casa?l|swpa?l|ld(add|clr|set|eor)a?l) ")
 set(greeting_rmw_end_riscv64 "^(sc|amo[a-z]+)\\.[wd]")
 set(greeting_acquire_riscv64 "^(lr|sc|amo[a-z]+)\\.[wd]\\.aq")
 set(greeting_release_riscv64 "^(sc|amo[a-z]+)\\.[wd]\\.(aq)?rl|^fence [iorw]+,[io]*w")
+# riscv32's atomics are riscv64's word-sized ones.
+foreach(field rmw_end acquire release)
+  set(greeting_${field}_riscv32 "${greeting_${field}_riscv64}")
+endforeach()
 # An "after:" fence is looked for along the paths the code takes from the
 # read-modify-write, so the machine also says which instructions branch
 # (greeting_branch, both ways), jump (greeting_jump, one way), and leave the
@@ -406,7 +424,7 @@ set(greeting_hosted_no_pie_sparc64 Clang)
 # plain return or an indirect jump (greeting_syscall_end).
 # The other machines' kernels keep every argument register, and are listed
 # here: a machine in neither fails to configure its check.
-set(greeting_argument_keeping_machines x86_64 x32 aarch64 riscv64 s390x s390 mips64el mips64 mipsel mips
+set(greeting_argument_keeping_machines x86_64 x32 aarch64 riscv64 riscv32 s390x s390 mips64el mips64 mipsel mips
   mipsn32el mipsn32 mipsisa32r6el mipsisa64r6el i686 armhf armel m68k sparc64 sparc)
 set(greeting_syscall_ppc64le "^sc$")
 # A call through the count register (bctrl, and its conditional forms)

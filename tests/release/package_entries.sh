@@ -8,11 +8,12 @@
 # - under umask 0022 with SOURCE_DATE_EPOCH: the time must be that.
 # Modes: folders 0755, files 0644, programs 0755 (the installed program, and
 # in the source package the scripts its owner may run).
-# Usage: package_entries.sh CMAKE CPACK SOURCE_DIR IMAGE_ARCH|- CONFIGURE_ARGUMENT...
+# A machine without DEB_ARCH ("-"), a name in Debian, makes no .deb.
+# Usage: package_entries.sh CMAKE CPACK SOURCE_DIR IMAGE_ARCH|- DEB_ARCH|- CONFIGURE_ARGUMENT...
 set -euo pipefail
 shopt -s extglob
-cmake=$1 cpack=$2 source=$3 image_arch=$4
-shift 4
+cmake=$1 cpack=$2 source=$3 image_arch=$4 deb_arch=$5
+shift 5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
@@ -121,7 +122,10 @@ inspect() {  # inspect DIR EPOCH
       fi
     done
   fi
-  [ $found -ge 3 ] || fail "only $found packages made"
+  # The tarball, the source package and the .deb at least.
+  least=3
+  [ "$deb_arch" != - ] || least=2
+  [ $found -ge $least ] || fail "only $found packages made"
   echo "checked $entries entries of $found archives against $(TZ=UTC date -d "@$2" '+%F %T')"
 }
 

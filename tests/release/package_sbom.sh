@@ -5,11 +5,12 @@
 # has the SHA-256 that both statements give as their subject, and every
 # checksum the SBOM gives; and the SBOM's licence is LICENSE's and its build
 # tools the build's compilers (tests/support/sbom.sh).
-# Usage: package_sbom.sh CPACK BUILD_DIR STATEMENTS LICENSE RPM_ARCH
+# Usage: package_sbom.sh CPACK BUILD_DIR STATEMENTS LICENSE DEB_ARCH RPM_ARCH
 #   STATEMENTS: the prefix of the build's .spdx.json and .provenance.json;
-#   RPM_ARCH: the machine's name in rpm, or "-" where there is no .rpm.
+#   DEB_ARCH, RPM_ARCH: the machine's names in Debian and in rpm, or "-"
+#   where it has no .deb or no .rpm.
 set -euo pipefail
-cpack=$1 build=$2 statements=$3 license=$4 rpm_arch=$5
+cpack=$1 build=$2 statements=$3 license=$4 deb_arch=$5 rpm_arch=$6
 source "$(dirname "$0")/../support/sbom.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -26,7 +27,7 @@ for kind in spdx provenance; do
 done
 sbom_claims "$statements.spdx.json" "$license" "$build"
 packages=("$work"/packages/*.tar.gz)
-command -v dpkg-deb >/dev/null && packages+=("$work"/packages/*.deb)
+[ "$deb_arch" = - ] || ! command -v dpkg-deb >/dev/null || packages+=("$work"/packages/*.deb)
 [ "$rpm_arch" = - ] || ! command -v rpm2cpio >/dev/null || ! command -v cpio >/dev/null ||
   packages+=("$work"/packages/*.rpm)
 for package in "${packages[@]}"; do

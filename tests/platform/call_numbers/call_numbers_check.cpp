@@ -18,7 +18,12 @@ namespace sys = platform::sys;
 static_assert(sys::write == __NR_write, "write");
 static_assert(sys::rt_sigaction == __NR_rt_sigaction, "rt_sigaction");
 static_assert(sys::rt_sigprocmask == __NR_rt_sigprocmask, "rt_sigprocmask");
+// A machine without the calls of 32-bit time (riscv32) has futex_time64 alone.
+#ifdef __NR_futex
 static_assert(sys::futex == __NR_futex, "futex");
+#else
+static_assert(sys::futex == __NR_futex_time64, "futex_time64");
+#endif
 static_assert(sys::exit_group == __NR_exit_group, "exit_group");
 // The machine table's THREAD_CALL, which only a kernel that knows the number
 // would catch: another ABI's number for it may be one that kernel also takes.
@@ -54,7 +59,11 @@ static_assert(launch::sys::fork == __NR_fork, "fork");
 static_assert(launch::sys::clone == __NR_clone, "clone");
 #endif
 static_assert(launch::sys::execve == __NR_execve, "execve");
+#ifdef __NR_wait4
 static_assert(launch::sys::wait4 == __NR_wait4, "wait4");
+#else
+static_assert(launch::sys::waitid == __NR_waitid, "waitid");
+#endif
 static_assert(launch::sys::prlimit64 == __NR_prlimit64, "prlimit64");
 
 namespace arch = platform::arch;
