@@ -138,8 +138,10 @@ cleanup() {
 trap cleanup EXIT
 
 # The control's root file system: the program alone, as the image has.
-mkdir -p "$work/control/rootfs"
-cp "$control" "$work/control/rootfs/control"
+# Readable and runnable by the image's user whatever the umask the test runs
+# under, as the image's own root is.
+install -d -m 0755 "$work/control" "$work/control/rootfs"
+install -m 0755 "$control" "$work/control/rootfs/control"
 
 # control_under_runc: where the engine cannot start, whether this machine
 # can run a container at all, with the runtime under every engine here.
@@ -165,7 +167,7 @@ engine_cannot_start() {
     echo "FAIL: $what, though a container runs here under runc: $reason"
     exit 1
   fi
-  if ! runtime=$(chroot "$work/control/rootfs" /control 2>&1 </dev/null); then
+  if ! runtime=$(chroot --userspec=65534:65534 "$work/control/rootfs" /control 2>&1 </dev/null); then
     echo "FAIL: the control cannot run alone in its own root either, so it shows nothing: ${runtime:-a failing status}"
     exit 1
   fi

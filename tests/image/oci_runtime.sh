@@ -50,6 +50,9 @@ jq -c --arg a "$arch" '{schemaVersion: 2, manifests: [.manifests[] | select(.pla
   | . + {annotations: {"org.opencontainers.image.ref.name": $a}}]}' \
   "$layout/blobs/sha256/${image_index#sha256:}" >"$work/one/index.json"
 umoci unpack --image "$work/one:$arch" "$work/bundle" >/dev/null
+# The layer gives every entry's mode but the root's, which umoci makes under
+# the umask: 0700 under CI's 077 would keep the image's user out of /.
+chmod 0755 "$work/bundle/rootfs"
 # umoci's config asks for a terminal, which runc would then fail to open.
 jq '.process.terminal = false' "$work/bundle/config.json" >"$work/plain.json"
 jq '.root.readonly = true' "$work/plain.json" >"$work/readonly.json"
@@ -62,8 +65,10 @@ jq '.process.user = {uid: 0, gid: 0}' "$work/plain.json" >"$work/root.json"
 # the broken pipe is also tried in the host's PID namespace, where it could.
 jq '.linux.namespaces |= map(select(.type != "pid"))' "$work/plain.json" >"$work/host-pids.json"
 # The control: the same config, over a root holding the control alone.
-mkdir "$work/control"
-cp "$control" "$work/control/control"
+# Readable and runnable by the image's user whatever the umask the test runs
+# under, as the image's own root is.
+install -d -m 0755 "$work/control"
+install -m 0755 "$control" "$work/control/control"
 jq --arg root "$work/control" '.root.path = $root | .process.args = ["/control"]' "$work/plain.json" \
   >"$work/control.json"
 printf 'Hello World!\n' >"$work/expected"
@@ -123,9 +128,9 @@ for runtime in crun runc; do
   [ $runtime != crun ] ||
     runtime_command=(unshare -m sh -c 'umount /sys/fs/cgroup/unified 2>/dev/null; exec "$@"' sh)
   if ! reason=$(control $runtime); then
-    # A control that cannot run even alone in a plain chroot of its root is
-    # broken itself and judges nothing.
-    if ! alone=$(chroot "$work/control" /control 2>&1 </dev/null); then
+    # A control that cannot run even alone in a plain chroot of its root, as
+    # the image's user, is broken itself and judges nothing.
+    if ! alone=$(chroot --userspec=65534:65534 "$work/control" /control 2>&1 </dev/null); then
       echo "FAIL: the control cannot run alone in its own root either, so it shows nothing: ${alone:-a failing status}"
       exit 1
     fi
